@@ -1,0 +1,2 @@
+// The configuration file: reader, writer, load and save.
+#include "kelmor.h"

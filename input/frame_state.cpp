@@ -1,0 +1,2 @@
+// Per-frame input state: the update and its queries.
+#include "kelmor.h"

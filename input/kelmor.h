@@ -1,0 +1,545 @@
+/*
+ * kelmor.h - the Kelmor input library for SDL 1.2 games.
+ *
+ * Every physical input the library knows is one slot of a table of 400: each
+ * SDL 1.2 key, four directions and twenty buttons of each of two joysticks,
+ * five mouse buttons and the window's quit request.  An input is named by its
+ * input code, the negated slot number, so every input code is negative; the
+ * non-negative integers name user buttons wherever either may stand.
+ * KEL_UNUSED (-399) means "no input" and marks every empty entry.
+ *
+ * Calling order for a game:
+ *   SDL_Init(...);                       video and/or joystick subsystems
+ *   kel_init();                          tables, thresholds, joysticks 0 and 1
+ *   kel_load_config_default_names("save/key.conf");
+ *   each frame: kel_update(); then kel_pressed(), kel_held(), kel_group_state() ...
+ *
+ * Everything runs on the one thread that handles SDL's events; nothing is
+ * locked.  Operations that can fail return 0 on success and -1 on failure;
+ * lookups that find nothing return KEL_UNUSED.  Messages go to standard output
+ * and begin with "Kelmor: ".  Tables are process-global and live until exit.
+ *
+ * The header compiles as C99 and as C++; all names have C linkage.
+ */
+#ifndef KELMOR_H
+#define KELMOR_H
+
+#include <stdint.h>
+#include <SDL.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ======================================================================
+ * Input codes and key names
+ * ====================================================================== */
+
+#define KEL_SLOT_COUNT 400  /* slots 0 .. 399; input code = -slot */
+#define KEL_JOYSTICK_STRIDE 30 /* slots between joystick 1 and joystick 2 */
+
+/* Input codes.  Keyboard codes are the negated SDL 1.2 key symbols, spelled
+ * as SDL spells them after "SDLK_" (lower-case letters included). */
+enum kel_input_code {
+    KELK_BACKSPACE        = -8,
+    KELK_TAB              = -9,
+    KELK_CLEAR            = -12,
+    KELK_RETURN           = -13,
+    KELK_PAUSE            = -19,
+    KELK_ESCAPE           = -27,
+    KELK_SPACE            = -32,
+    KELK_EXCLAIM          = -33,
+    KELK_QUOTEDBL         = -34,
+    KELK_HASH             = -35,
+    KELK_DOLLAR           = -36,
+    KELK_AMPERSAND        = -38,
+    KELK_QUOTE            = -39,
+    KELK_LEFTPAREN        = -40,
+    KELK_RIGHTPAREN       = -41,
+    KELK_ASTERISK         = -42,
+    KELK_PLUS             = -43,
+    KELK_COMMA            = -44,
+    KELK_MINUS            = -45,
+    KELK_PERIOD           = -46,
+    KELK_SLASH            = -47,
+    KELK_0                = -48,
+    KELK_1                = -49,
+    KELK_2                = -50,
+    KELK_3                = -51,
+    KELK_4                = -52,
+    KELK_5                = -53,
+    KELK_6                = -54,
+    KELK_7                = -55,
+    KELK_8                = -56,
+    KELK_9                = -57,
+    KELK_COLON            = -58,
+    KELK_SEMICOLON        = -59,
+    KELK_LESS             = -60,
+    KELK_EQUALS           = -61,
+    KELK_GREATER          = -62,
+    KELK_QUESTION         = -63,
+    KELK_AT               = -64,
+    KELK_LEFTBRACKET      = -91,
+    KELK_BACKSLASH        = -92,
+    KELK_RIGHTBRACKET     = -93,
+    KELK_CARET            = -94,
+    KELK_UNDERSCORE       = -95,
+    KELK_BACKQUOTE        = -96,
+    KELK_a                = -97,
+    KELK_b                = -98,
+    KELK_c                = -99,
+    KELK_d                = -100,
+    KELK_e                = -101,
+    KELK_f                = -102,
+    KELK_g                = -103,
+    KELK_h                = -104,
+    KELK_i                = -105,
+    KELK_j                = -106,
+    KELK_k                = -107,
+    KELK_l                = -108,
+    KELK_m                = -109,
+    KELK_n                = -110,
+    KELK_o                = -111,
+    KELK_p                = -112,
+    KELK_q                = -113,
+    KELK_r                = -114,
+    KELK_s                = -115,
+    KELK_t                = -116,
+    KELK_u                = -117,
+    KELK_v                = -118,
+    KELK_w                = -119,
+    KELK_x                = -120,
+    KELK_y                = -121,
+    KELK_z                = -122,
+    KELK_DELETE           = -127,
+    KELK_WORLD_0          = -160,
+    KELK_WORLD_1          = -161,
+    KELK_WORLD_2          = -162,
+    KELK_WORLD_3          = -163,
+    KELK_WORLD_4          = -164,
+    KELK_WORLD_5          = -165,
+    KELK_WORLD_6          = -166,
+    KELK_WORLD_7          = -167,
+    KELK_WORLD_8          = -168,
+    KELK_WORLD_9          = -169,
+    KELK_WORLD_10         = -170,
+    KELK_WORLD_11         = -171,
+    KELK_WORLD_12         = -172,
+    KELK_WORLD_13         = -173,
+    KELK_WORLD_14         = -174,
+    KELK_WORLD_15         = -175,
+    KELK_WORLD_16         = -176,
+    KELK_WORLD_17         = -177,
+    KELK_WORLD_18         = -178,
+    KELK_WORLD_19         = -179,
+    KELK_WORLD_20         = -180,
+    KELK_WORLD_21         = -181,
+    KELK_WORLD_22         = -182,
+    KELK_WORLD_23         = -183,
+    KELK_WORLD_24         = -184,
+    KELK_WORLD_25         = -185,
+    KELK_WORLD_26         = -186,
+    KELK_WORLD_27         = -187,
+    KELK_WORLD_28         = -188,
+    KELK_WORLD_29         = -189,
+    KELK_WORLD_30         = -190,
+    KELK_WORLD_31         = -191,
+    KELK_WORLD_32         = -192,
+    KELK_WORLD_33         = -193,
+    KELK_WORLD_34         = -194,
+    KELK_WORLD_35         = -195,
+    KELK_WORLD_36         = -196,
+    KELK_WORLD_37         = -197,
+    KELK_WORLD_38         = -198,
+    KELK_WORLD_39         = -199,
+    KELK_WORLD_40         = -200,
+    KELK_WORLD_41         = -201,
+    KELK_WORLD_42         = -202,
+    KELK_WORLD_43         = -203,
+    KELK_WORLD_44         = -204,
+    KELK_WORLD_45         = -205,
+    KELK_WORLD_46         = -206,
+    KELK_WORLD_47         = -207,
+    KELK_WORLD_48         = -208,
+    KELK_WORLD_49         = -209,
+    KELK_WORLD_50         = -210,
+    KELK_WORLD_51         = -211,
+    KELK_WORLD_52         = -212,
+    KELK_WORLD_53         = -213,
+    KELK_WORLD_54         = -214,
+    KELK_WORLD_55         = -215,
+    KELK_WORLD_56         = -216,
+    KELK_WORLD_57         = -217,
+    KELK_WORLD_58         = -218,
+    KELK_WORLD_59         = -219,
+    KELK_WORLD_60         = -220,
+    KELK_WORLD_61         = -221,
+    KELK_WORLD_62         = -222,
+    KELK_WORLD_63         = -223,
+    KELK_WORLD_64         = -224,
+    KELK_WORLD_65         = -225,
+    KELK_WORLD_66         = -226,
+    KELK_WORLD_67         = -227,
+    KELK_WORLD_68         = -228,
+    KELK_WORLD_69         = -229,
+    KELK_WORLD_70         = -230,
+    KELK_WORLD_71         = -231,
+    KELK_WORLD_72         = -232,
+    KELK_WORLD_73         = -233,
+    KELK_WORLD_74         = -234,
+    KELK_WORLD_75         = -235,
+    KELK_WORLD_76         = -236,
+    KELK_WORLD_77         = -237,
+    KELK_WORLD_78         = -238,
+    KELK_WORLD_79         = -239,
+    KELK_WORLD_80         = -240,
+    KELK_WORLD_81         = -241,
+    KELK_WORLD_82         = -242,
+    KELK_WORLD_83         = -243,
+    KELK_WORLD_84         = -244,
+    KELK_WORLD_85         = -245,
+    KELK_WORLD_86         = -246,
+    KELK_WORLD_87         = -247,
+    KELK_WORLD_88         = -248,
+    KELK_WORLD_89         = -249,
+    KELK_WORLD_90         = -250,
+    KELK_WORLD_91         = -251,
+    KELK_WORLD_92         = -252,
+    KELK_WORLD_93         = -253,
+    KELK_WORLD_94         = -254,
+    KELK_WORLD_95         = -255,
+    KELK_KP0              = -256,
+    KELK_KP1              = -257,
+    KELK_KP2              = -258,
+    KELK_KP3              = -259,
+    KELK_KP4              = -260,
+    KELK_KP5              = -261,
+    KELK_KP6              = -262,
+    KELK_KP7              = -263,
+    KELK_KP8              = -264,
+    KELK_KP9              = -265,
+    KELK_KP_PERIOD        = -266,
+    KELK_KP_DIVIDE        = -267,
+    KELK_KP_MULTIPLY      = -268,
+    KELK_KP_MINUS         = -269,
+    KELK_KP_PLUS          = -270,
+    KELK_KP_ENTER         = -271,
+    KELK_KP_EQUALS        = -272,
+    KELK_UP               = -273,
+    KELK_DOWN             = -274,
+    KELK_RIGHT            = -275,
+    KELK_LEFT             = -276,
+    KELK_INSERT           = -277,
+    KELK_HOME             = -278,
+    KELK_END              = -279,
+    KELK_PAGEUP           = -280,
+    KELK_PAGEDOWN         = -281,
+    KELK_F1               = -282,
+    KELK_F2               = -283,
+    KELK_F3               = -284,
+    KELK_F4               = -285,
+    KELK_F5               = -286,
+    KELK_F6               = -287,
+    KELK_F7               = -288,
+    KELK_F8               = -289,
+    KELK_F9               = -290,
+    KELK_F10              = -291,
+    KELK_F11              = -292,
+    KELK_F12              = -293,
+    KELK_F13              = -294,
+    KELK_F14              = -295,
+    KELK_F15              = -296,
+    KELK_NUMLOCK          = -300,
+    KELK_CAPSLOCK         = -301,
+    KELK_SCROLLOCK        = -302,
+    KELK_RSHIFT           = -303,
+    KELK_LSHIFT           = -304,
+    KELK_RCTRL            = -305,
+    KELK_LCTRL            = -306,
+    KELK_RALT             = -307,
+    KELK_LALT             = -308,
+    KELK_RMETA            = -309,
+    KELK_LMETA            = -310,
+    KELK_LSUPER           = -311,
+    KELK_RSUPER           = -312,
+    KELK_MODE             = -313,
+    KELK_COMPOSE          = -314,
+    KELK_HELP             = -315,
+    KELK_PRINT            = -316,
+    KELK_SYSREQ           = -317,
+    KELK_BREAK            = -318,
+    KELK_MENU             = -319,
+    KELK_POWER            = -320,
+    KELK_EURO             = -321,
+    KELK_UNDO             = -322,
+
+    /* Joysticks: a direction is the axis slot's code plus its direction bit;
+     * button n of joystick j (0 or 1) is -360 - 30 * j + n. */
+    KELJ1_RIGHT   = -332,
+    KELJ1_LEFT    = -336,
+    KELJ1_DOWN    = -338,
+    KELJ1_UP      = -339,
+    KELJ1_AXIS    = -340,  /* no input ever sets this slot */
+    KELJ1_BUTTON0  = -360,
+    KELJ1_BUTTON1  = -359,
+    KELJ1_BUTTON2  = -358,
+    KELJ1_BUTTON3  = -357,
+    KELJ1_BUTTON4  = -356,
+    KELJ1_BUTTON5  = -355,
+    KELJ1_BUTTON6  = -354,
+    KELJ1_BUTTON7  = -353,
+    KELJ1_BUTTON8  = -352,
+    KELJ1_BUTTON9  = -351,
+    KELJ1_BUTTON10 = -350,
+    KELJ1_BUTTON11 = -349,
+    KELJ1_BUTTON12 = -348,
+    KELJ1_BUTTON13 = -347,
+    KELJ1_BUTTON14 = -346,
+    KELJ1_BUTTON15 = -345,
+    KELJ1_BUTTON16 = -344,
+    KELJ1_BUTTON17 = -343,
+    KELJ1_BUTTON18 = -342,
+    KELJ1_BUTTON19 = -341,
+    KELJ2_RIGHT   = -362,
+    KELJ2_LEFT    = -366,
+    KELJ2_DOWN    = -368,
+    KELJ2_UP      = -369,
+    KELJ2_AXIS    = -370,  /* no input ever sets this slot */
+    KELJ2_BUTTON0  = -390,
+    KELJ2_BUTTON1  = -389,
+    KELJ2_BUTTON2  = -388,
+    KELJ2_BUTTON3  = -387,
+    KELJ2_BUTTON4  = -386,
+    KELJ2_BUTTON5  = -385,
+    KELJ2_BUTTON6  = -384,
+    KELJ2_BUTTON7  = -383,
+    KELJ2_BUTTON8  = -382,
+    KELJ2_BUTTON9  = -381,
+    KELJ2_BUTTON10 = -380,
+    KELJ2_BUTTON11 = -379,
+    KELJ2_BUTTON12 = -378,
+    KELJ2_BUTTON13 = -377,
+    KELJ2_BUTTON14 = -376,
+    KELJ2_BUTTON15 = -375,
+    KELJ2_BUTTON16 = -374,
+    KELJ2_BUTTON17 = -373,
+    KELJ2_BUTTON18 = -372,
+    KELJ2_BUTTON19 = -371,
+
+    /* Mouse buttons 1 .. 5 in SDL 1.2 numbering. */
+    KELM_BUTTONLEFT      = -391,
+    KELM_BUTTONMIDDLE    = -392,
+    KELM_BUTTONRIGHT     = -393,
+    KELM_BUTTONWHEELUP   = -394,
+    KELM_BUTTONWHEELDOWN = -395,
+
+    KELE_QUIT            = -396, /* the window's quit request */
+    KEL_UNUSED           = -399  /* no input; the empty marker */
+};
+
+/* One state counter per slot: > 0 frames active (1 = became active in the
+ * latest update), 0 became inactive in the latest update or never polled,
+ * < 0 frames inactive.  Zeroed by kel_init, advanced by kel_update. */
+extern int32_t kel_slot_counters[KEL_SLOT_COUNT];
+
+/* Symbolic name of each slot ("KELK_a", "KELJ1_UP", ...), or NULL where the
+ * slot has no name.  288 entries are set after kel_init_key_names.  Show an
+ * input code by name with kel_key_names[-code] for -399 <= code <= 0. */
+extern const char *kel_key_names[KEL_SLOT_COUNT];
+
+/* Fills kel_key_names; calling it again gives the same table. */
+void kel_init_key_names(void);
+
+/* Input code of the slot whose name equals name exactly (case-sensitive), or
+ * KEL_UNUSED when none does.  Never returns 0.  name must not be NULL. */
+int32_t kel_code_by_name(const char *name);
+
+/* ======================================================================
+ * Joystick thresholds and event translation
+ * ====================================================================== */
+
+/* Direction bits of a direction mask, also the direction argument of
+ * kel_set_threshold. */
+enum kel_direction {
+    KEL_DIR_UP    = 1,
+    KEL_DIR_DOWN  = 2,
+    KEL_DIR_LEFT  = 4,
+    KEL_DIR_RIGHT = 8
+};
+
+/* Axis thresholds by [joystick 0..1][axis 0..1].  Axis 0 reads as left when
+ * its position is below -kel_neg_threshold[j][0] and as right when above
+ * kel_pos_threshold[j][0]; axis 1 likewise as up and down.  Both comparisons
+ * are strict; no range is enforced.  0 before kel_init, 8192 after it. */
+extern int32_t kel_neg_threshold[2][2];
+extern int32_t kel_pos_threshold[2][2];
+
+/* Setters of single thresholds.  A joystick index other than 0 or 1 changes
+ * nothing. */
+void kel_set_threshold_up(int32_t joystick, int32_t value);
+void kel_set_threshold_right(int32_t joystick, int32_t value);
+void kel_set_threshold_down(int32_t joystick, int32_t value);
+void kel_set_threshold_left(int32_t joystick, int32_t value);
+
+/* Calls the setter of direction bit KEL_DIR_UP, _RIGHT, _DOWN or _LEFT.  Any
+ * other direction prints "unknown axis: %d" (no prefix, no line end) and
+ * changes nothing. */
+void kel_set_threshold(int32_t joystick, int32_t value, int32_t direction);
+
+/* Samples axis 0 or 1 of an open joystick against its thresholds: +1 right or
+ * down, -1 left or up, 0 centred (also when both thresholds are passed).  A
+ * joystick whose device index is not 0 or 1 samples as 0. */
+int16_t kel_sample_axis(SDL_Joystick *joystick, int32_t axis);
+
+/* Input code of the pressing side of an SDL event: a key press, a mouse or
+ * joystick button press, an axis pushed beyond its threshold, or SDL_QUIT.
+ * Everything else - releases, motion, axes within the thresholds, joysticks
+ * other than 0 and 1, joystick buttons from 20 on, mouse buttons outside
+ * 1 .. 5, key symbols from SDLK_LAST on - gives KEL_UNUSED.  Keeps no state. */
+int32_t kel_translate_event(const SDL_Event *event);
+
+/* ======================================================================
+ * User buttons and direction groups
+ * ====================================================================== */
+
+#define KEL_MAX_BINDINGS 8  /* bindings per user button */
+
+/* User-button table, indexed 0 .. kel_button_count - 1.  A binding row holds
+ * up to 8 input codes at its front, followed by KEL_UNUSED; readers stop at the
+ * first KEL_UNUSED.  The counters follow the rule of kel_slot_counters.
+ * Resizing moves the tables: keep no pointer into them across a call of
+ * kel_resize_buttons, kel_add_binding or kel_init. */
+extern int32_t kel_button_count;
+extern int32_t *kel_button_counters;
+extern int16_t (*kel_bindings)[KEL_MAX_BINDINGS];
+
+/* Direction-group table, indexed 0 .. kel_group_count - 1.  Entries are in
+ * the order up, right, down, left; each is KEL_UNUSED (unset), an input code
+ * (negative) or a user-button index (0 and above). */
+extern int32_t kel_group_count;
+extern int16_t (*kel_groups)[4];
+
+/* Name of each direction mask 0 .. 15 ("NONE", "UP", "DOWNRIGHT", ...); a
+ * mask that holds two opposite directions is "ERR". */
+extern const char *const kel_direction_names[16];
+
+/* Null-terminated name lists; a name's position is the index it names.
+ * Buttons: "A_BUTTON" .. "END_BUTTON" (10); groups: "AXIS1", "AXIS2". */
+extern const char *const kel_default_button_names[];
+extern const char *const kel_default_group_names[];
+
+/* Set the table to count entries, keeping the existing ones; new user buttons
+ * have counter 0 and no bindings, new groups four KEL_UNUSED.  0, or -1 with a
+ * message when count is negative or memory runs out (the table is then left
+ * as it was). */
+int32_t kel_resize_buttons(int32_t count);
+int32_t kel_resize_groups(int32_t count);
+
+/* Appends an input code (-399 .. -1) to a user button, growing the table by
+ * doubling when the index lies beyond it.  Adding KEL_UNUSED succeeds and adds
+ * nothing while the row has room.  Fails with -1 and a message on a code of 0
+ * or above or below -399 ("Kelmor: illegal button addid %d", no line end), a
+ * negative user-button index, a full row ("Kelmor: too many buttons in user
+ * button %d\n") or no memory; the tables are then unchanged. */
+int32_t kel_add_binding(int32_t button, int32_t code);
+
+/* Stores the four entries of a direction group, growing the table by
+ * doubling when the index lies beyond it.  A negative group index is ignored,
+ * and so is an entry outside -399 .. 32767 (that entry keeps its value). */
+void kel_set_group(int32_t group, int32_t up, int32_t right, int32_t down, int32_t left);
+
+/* Presets: kel_set_group with the arrow keys, h j k l, w a s d, or the
+ * directions of joystick 1 or 2. */
+void kel_set_group_arrows(int32_t group);
+void kel_set_group_hjkl(int32_t group);
+void kel_set_group_wasd(int32_t group);
+void kel_set_group_joystick1(int32_t group);
+void kel_set_group_joystick2(int32_t group);
+
+/* Direction mask 0 .. 15 of a group from the current state counters: UP if
+ * its up entry is held, DOWN, LEFT and RIGHT likewise.  A group index outside
+ * the table gives 0; an entry naming no user button counts as not held. */
+int32_t kel_group_state(int32_t group);
+
+/* ======================================================================
+ * Configuration file
+ * ====================================================================== */
+
+/* Text file of button lines ("A_BUTTON = KELK_z KELJ1_BUTTON0"), group lines
+ * ("AXIS1 = KELK_UP KELK_RIGHT KELK_DOWN KELK_LEFT") and threshold lines
+ * ("KELCONFIG_JOYSTICK0_THRESHOULD_RIGHT=8192").  button_names and
+ * group_names are null-terminated name lists as above.  The library must be
+ * started (kel_init) first. */
+
+/* Applies a file read from an open stream to the tables, line by line,
+ * appending bindings.  0 at the end of the stream, -1 on a format error
+ * ("Kelmor: too long line read", "Kelmor: invalid KELCONFIG: %s"); lines
+ * before the error stay applied. */
+int32_t kel_read_config(SDL_RWops *stream, const char *const *button_names,
+                        const char *const *group_names);
+
+/* Writes the tables to an open stream in canonical form.  0, or -1 when a
+ * write falls short. */
+int32_t kel_write_config(SDL_RWops *stream, const char *const *button_names,
+                         const char *const *group_names);
+
+/* Opens path and reads it whole.  -1 without a message when it cannot be
+ * opened, else the result of kel_read_config. */
+int32_t kel_load_config(const char *path, const char *const *button_names,
+                        const char *const *group_names);
+
+/* Writes the whole file beside path and moves it over path only when every
+ * write succeeded: on -1 the old file is left as it was. */
+int32_t kel_save_config(const char *path, const char *const *button_names,
+                        const char *const *group_names);
+
+/* The same with kel_default_button_names and kel_default_group_names. */
+int32_t kel_load_config_default_names(const char *path);
+int32_t kel_save_config_default_names(const char *path);
+
+/* ======================================================================
+ * Start-up
+ * ====================================================================== */
+
+/* Handles of SDL joystick devices 0 and 1 as kel_init opened them, NULL where
+ * none is open.  The library never closes them. */
+extern SDL_Joystick *kel_joysticks[2];
+
+/* Zeroes every state counter, builds 10 user buttons without bindings and 2
+ * unset groups (releasing earlier tables), fills the key names, opens
+ * joysticks 0 and 1 when the joystick subsystem is up, and sets every
+ * threshold to 8192.  Call it after SDL_Init.  0, or -1 with "Kelmor: SDL not
+ * inited yet" (no line end) when no SDL subsystem is initialised; the tables
+ * are built even then, but joysticks and thresholds are left alone. */
+int32_t kel_init(void);
+
+/* ======================================================================
+ * Per-frame state
+ * ====================================================================== */
+
+/* Polls keyboard, joysticks, mouse buttons 1 .. 5 and a waiting SDL_QUIT
+ * (left in the queue), advances every polled slot's counter, then every user
+ * button's from its bindings.  Call once per frame.  Allocates nothing. */
+void kel_update(void);
+
+/* State counter of an input code (< 0) or a user button (>= 0), as of the
+ * latest update; 0 for a code outside -399 .. -1 and 0 .. kel_button_count-1. */
+int32_t kel_state(int32_t code);
+int32_t kel_pressed(int32_t code);  /* 1 when it became active in the latest update */
+int32_t kel_held(int32_t code);     /* 1 while active */
+int32_t kel_released(int32_t code); /* 1 when it became inactive in the latest update */
+int32_t kel_idle(int32_t code);     /* 1 while not active */
+
+/* Menu-style key repeat: 1 in the update where the input became active, then
+ * again every interval updates once it has been active for more than delay
+ * updates.  delay and interval below 1 count as 1. */
+int32_t kel_repeat(int32_t code, int32_t delay, int32_t interval);
+
+/* 1 while button index of an open joystick is down, else 0. */
+int32_t kel_joystick_button(SDL_Joystick *joystick, int32_t button);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* KELMOR_H */

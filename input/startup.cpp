@@ -1,0 +1,46 @@
+// Library start-up: builds every table in its starting state and opens the
+// joysticks.
+#include "kelmor.h"
+#include "kel_internal.h"
+
+#include <cstdio>
+
+// Handles of SDL joystick devices 0 and 1, NULL where none is open; set by
+// kel_init, read by kel_update.
+SDL_Joystick *kel_joysticks[2];
+
+namespace {
+
+const int32_t kStartButtons = 10;
+const int32_t kStartGroups = 2;
+const int32_t kStartThreshold = 8192;
+
+void open_joysticks() {
+    kel_joysticks[0] = nullptr;
+    kel_joysticks[1] = nullptr;
+    // Asked again before every open, as devices may come and go.
+    for (int i = 0; i < 2 && i < SDL_NumJoysticks(); ++i) kel_joysticks[i] = SDL_JoystickOpen(i);
+}
+
+}  // namespace
+
+extern "C" int32_t kel_init(void) {
+    for (int32_t &counter : kel_slot_counters) counter = 0;
+    kel_release_tables();
+    kel_resize_buttons(kStartButtons);
+    kel_resize_groups(kStartGroups);
+    kel_init_key_names();
+
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) {
+        std::printf("Kelmor: SDL not inited yet");
+        return -1;
+    }
+    if (SDL_WasInit(SDL_INIT_JOYSTICK) != 0) open_joysticks();
+    for (int32_t j = 0; j < 2; ++j) {
+        kel_set_threshold_up(j, kStartThreshold);
+        kel_set_threshold_right(j, kStartThreshold);
+        kel_set_threshold_down(j, kStartThreshold);
+        kel_set_threshold_left(j, kStartThreshold);
+    }
+    return 0;
+}

@@ -1,0 +1,127 @@
+#include "fake_sdl.h"
+
+#include <cstring>
+
+namespace {
+
+struct FakeJoystick {
+    int index;
+    bool open;
+    bool open_called;
+    bool open_fails;
+    Sint16 axes[fake_sdl::kMaxAxes];
+    int button_count;
+    Uint8 buttons[fake_sdl::kMaxButtons];
+};
+
+struct FakeDevices {
+    int joystick_count;
+    FakeJoystick joysticks[fake_sdl::kMaxJoysticks];
+    Uint8 keys[SDLK_LAST];
+    Uint8 mouse;
+};
+
+FakeDevices devices;
+
+FakeJoystick *from_handle(SDL_Joystick *handle) {
+    auto *joystick = reinterpret_cast<FakeJoystick *>(handle);
+    for (FakeJoystick &candidate : devices.joysticks)
+        if (&candidate == joystick) return joystick;
+    return nullptr;
+}
+
+bool in_range(int value, int limit) { return value >= 0 && value < limit; }
+
+}  // namespace
+
+namespace fake_sdl {
+
+void reset() {
+    std::memset(&devices, 0, sizeof devices);
+    for (int i = 0; i < kMaxJoysticks; ++i) devices.joysticks[i].index = i;
+}
+
+void attach_joysticks(int count) { devices.joystick_count = count < kMaxJoysticks ? count : kMaxJoysticks; }
+
+void make_open_fail(int index) {
+    if (in_range(index, kMaxJoysticks)) devices.joysticks[index].open_fails = true;
+}
+
+bool open_called(int index) { return in_range(index, kMaxJoysticks) && devices.joysticks[index].open_called; }
+
+SDL_Joystick *handle(int index) {
+    if (!in_range(index, kMaxJoysticks)) return nullptr;
+    return reinterpret_cast<SDL_Joystick *>(&devices.joysticks[index]);
+}
+
+void set_axis(int index, int axis, Sint16 value) {
+    if (in_range(index, kMaxJoysticks) && in_range(axis, kMaxAxes)) devices.joysticks[index].axes[axis] = value;
+}
+
+void set_button_count(int index, int count) {
+    if (in_range(index, kMaxJoysticks)) devices.joysticks[index].button_count = count;
+}
+
+void set_button(int index, int button, bool down) {
+    if (in_range(index, kMaxJoysticks) && in_range(button, kMaxButtons))
+        devices.joysticks[index].buttons[button] = down ? 1 : 0;
+}
+
+void set_key(SDLKey key, bool down) {
+    if (in_range(key, SDLK_LAST)) devices.keys[key] = down ? 1 : 0;
+}
+
+void set_mouse_buttons(Uint8 mask) { devices.mouse = mask; }
+
+}  // namespace fake_sdl
+
+// The interposed SDL functions, with SDL 1.2's signatures.
+extern "C" {
+
+int SDL_NumJoysticks(void) { return devices.joystick_count; }
+
+SDL_Joystick *SDL_JoystickOpen(int index) {
+    if (!in_range(index, devices.joystick_count)) return nullptr;
+    FakeJoystick &joystick = devices.joysticks[index];
+    joystick.open_called = true;
+    if (joystick.open_fails) return nullptr;
+    joystick.open = true;
+    return reinterpret_cast<SDL_Joystick *>(&joystick);
+}
+
+int SDL_JoystickOpened(int index) {
+    return in_range(index, devices.joystick_count) && devices.joysticks[index].open ? 1 : 0;
+}
+
+int SDL_JoystickIndex(SDL_Joystick *handle) {
+    FakeJoystick *joystick = from_handle(handle);
+    return joystick != nullptr ? joystick->index : -1;
+}
+
+Sint16 SDL_JoystickGetAxis(SDL_Joystick *handle, int axis) {
+    FakeJoystick *joystick = from_handle(handle);
+    return joystick != nullptr && in_range(axis, fake_sdl::kMaxAxes) ? joystick->axes[axis] : 0;
+}
+
+int SDL_JoystickNumButtons(SDL_Joystick *handle) {
+    FakeJoystick *joystick = from_handle(handle);
+    return joystick != nullptr ? joystick->button_count : -1;
+}
+
+Uint8 SDL_JoystickGetButton(SDL_Joystick *handle, int button) {
+    FakeJoystick *joystick = from_handle(handle);
+    return joystick != nullptr && in_range(button, fake_sdl::kMaxButtons) ? joystick->buttons[button] : 0;
+}
+
+Uint8 *SDL_GetKeyState(int *numkeys) {
+    if (numkeys != nullptr) *numkeys = SDLK_LAST;
+    return devices.keys;
+}
+
+Uint8 SDL_GetMouseState(int *x, int *y) {
+    if (x != nullptr) *x = 0;
+    if (y != nullptr) *y = 0;
+    return devices.mouse;
+}
+
+}  // extern "C"

@@ -1,0 +1,46 @@
+// Test seam for SDL's device queries.
+//
+// A test program that links this object library defines SDL's joystick,
+// keyboard-state and mouse-state functions itself; at link time those
+// definitions win over the shared SDL library's, so the library under test
+// keeps calling SDL directly while the test decides what SDL reports.
+// Everything else (SDL_Init, SDL_WasInit, the event queue, SDL_PushEvent,
+// video with SDL_VIDEODRIVER=dummy) is the real SDL.
+//
+// Interposed: SDL_NumJoysticks, SDL_JoystickOpen, SDL_JoystickOpened,
+// SDL_JoystickIndex, SDL_JoystickGetAxis, SDL_JoystickNumButtons,
+// SDL_JoystickGetButton, SDL_GetKeyState, SDL_GetMouseState.
+#ifndef KELMOR_FAKE_SDL_H
+#define KELMOR_FAKE_SDL_H
+
+#include <SDL.h>
+
+namespace fake_sdl {
+
+constexpr int kMaxJoysticks = 4;
+constexpr int kMaxButtons = 32;
+constexpr int kMaxAxes = 4;
+
+// No joysticks attached, every key and mouse button up, nothing opened.
+void reset();
+
+// SDL_NumJoysticks reports count (at most kMaxJoysticks).
+void attach_joysticks(int count);
+// SDL_JoystickOpen(index) returns NULL.
+void make_open_fail(int index);
+// Whether SDL_JoystickOpen was called for the device, and with what result.
+bool open_called(int index);
+SDL_Joystick *handle(int index);
+
+void set_axis(int index, int axis, Sint16 value);
+// SDL_JoystickNumButtons reports count; -1 makes it fail.
+void set_button_count(int index, int count);
+void set_button(int index, int button, bool down);
+
+void set_key(SDLKey key, bool down);
+// Button mask as SDL_GetMouseState returns it (SDL_BUTTON(b) per button).
+void set_mouse_buttons(Uint8 mask);
+
+}  // namespace fake_sdl
+
+#endif

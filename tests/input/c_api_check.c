@@ -1,0 +1,25 @@
+/* The public header compiled as C99: a C game includes it and calls the
+ * library directly. */
+#include "kelmor.h"
+
+#include <stdio.h>
+
+int main(void) {
+    SDL_Event event;
+    int failures = 0;
+
+    kel_init_key_names();
+    if (kel_code_by_name("KELK_a") != KELK_a) failures++;
+    if (kel_key_names[-KELJ1_BUTTON0] == NULL) failures++;
+
+    event.type = SDL_JOYBUTTONDOWN;
+    event.jbutton.which = 1;
+    event.jbutton.button = 0;
+    if (kel_translate_event(&event) != KELJ2_BUTTON0) failures++;
+
+    kel_set_threshold(0, 100, KEL_DIR_RIGHT);
+    if (kel_pos_threshold[0][0] != 100) failures++;
+
+    printf("%d passed, %d failed\n", 4 - failures, failures);
+    return failures == 0 ? 0 : 1;
+}
