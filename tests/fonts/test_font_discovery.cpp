@@ -5,10 +5,12 @@
 #include "font_test_support.h"
 #include "kel_test_support.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 
 namespace {
@@ -168,16 +170,24 @@ TEST(FontIter, WithNothingToYieldReturnsNoneEveryTime) {
     font_iter_free(nullptr);
 }
 
-TEST(FontDir, NamesTheSystemAndHomeDirectories) {
+TEST(FontDir, NamesTheSystemDirectoriesThenTheHomeOnesFromThePasswordDatabase) {
+    const passwd *user = getpwuid(getuid());
+    ASSERT_NE(user, nullptr);
+    const std::string home = user->pw_dir;
+    const std::string slash = !home.empty() && home.back() == '/' ? "" : "/";
+    const char *const saved_home = std::getenv("HOME");
+    const std::string restore = saved_home ? saved_home : "";
+    setenv("HOME", "/kelmor-not-the-home", 1);  // must not be read
+
     std::vector<std::string> dirs{"left over"};
-    ASSERT_EQ(font_dir(dirs), 1);  // root has a home directory in the password database
-    ASSERT_EQ(dirs.size(), 4u);
-    EXPECT_EQ(dirs[0], "/usr/share/fonts");
-    EXPECT_EQ(dirs[1], "/usr/local/share/fonts");
-    const std::string home = dirs[2].substr(0, dirs[2].size() - std::string("/.local/share/fonts").size());
-    EXPECT_EQ(dirs[2], home + "/.local/share/fonts");
-    EXPECT_EQ(dirs[3], home + "/.fonts");
-    EXPECT_TRUE(fs::is_directory(home.empty() ? "/" : home)) << home;
+    EXPECT_EQ(font_dir(dirs), 1);
+    EXPECT_EQ(dirs, (std::vector<std::string>{"/usr/share/fonts", "/usr/local/share/fonts",
+                                              home + slash + ".local/share/fonts",
+                                              home + slash + ".fonts"}));
+    if (saved_home)
+        setenv("HOME", restore.c_str(), 1);
+    else
+        unsetenv("HOME");
 }
 
 // The machine's own fonts: the packages the build machines install.
