@@ -1,0 +1,157 @@
+// kelmor_tester: a live check of a key configuration.
+//
+//   kelmor_tester [configuration file]      default save/key.conf
+//
+// Starts SDL and the library as a game does, loads the configuration with the
+// default button and group names, and updates the library at about 60 frames
+// a second.  Every change is printed as one line on standard output:
+//
+//   A_BUTTON PRESSED           a user button became held
+//   A_BUTTON RELEASED 18       ... and was let go after 18 frames
+//   AXIS1 UPRIGHT              a direction group's direction changed
+//
+// The window shows one box per user button, in the order of the default
+// list (A_BUTTON at the top left), filled while the button is held.  Escape or
+// closing the window ends the program.
+#include "kelmor.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+const char *const kDefaultPath = "save/key.conf";
+const char *const kCaption = "Kelmor tester";
+const int kFramesPerSecond = 60;
+const int kColumns = 5;
+const int kBox = 64;
+const int kGap = 16;
+
+// What was shown in the previous frame, so that only changes are printed.
+struct Shown {
+    std::vector<int32_t> button_states;
+    std::vector<int32_t> group_masks;
+};
+
+int count_names(const char *const *names) {
+    int n = 0;
+    while (names[n] != nullptr) ++n;
+    return n;
+}
+
+int rows_for(int boxes) { return boxes > 0 ? (boxes + kColumns - 1) / kColumns : 1; }
+
+void print_line(const char *name, const char *what) {
+    std::printf("%s %s\n", name, what);
+    std::fflush(stdout);
+}
+
+void report_changes(Shown &shown) {
+    for (size_t i = 0; i < shown.button_states.size(); ++i) {
+        const int32_t b = static_cast<int32_t>(i);
+        const char *name = kel_default_button_names[i];
+        if (kel_pressed(b)) {
+            print_line(name, "PRESSED");
+        } else if (kel_released(b)) {
+            // The counter of the frame before held the frames it was held.
+            std::printf("%s RELEASED %d\n", name, static_cast<int>(shown.button_states[i]));
+            std::fflush(stdout);
+        }
+        shown.button_states[i] = kel_state(b);
+    }
+    for (size_t g = 0; g < shown.group_masks.size(); ++g) {
+        const int32_t mask = kel_group_state(static_cast<int32_t>(g));
+        if (mask != shown.group_masks[g]) print_line(kel_default_group_names[g], kel_direction_names[mask]);
+        shown.group_masks[g] = mask;
+    }
+}
+
+void draw(SDL_Surface *screen, int boxes) {
+    const Uint32 background = SDL_MapRGB(screen->format, 24, 24, 32);
+    const Uint32 outline = SDL_MapRGB(screen->format, 160, 160, 176);
+    const Uint32 empty = SDL_MapRGB(screen->format, 48, 48, 56);
+    const Uint32 held = SDL_MapRGB(screen->format, 64, 208, 96);
+    SDL_FillRect(screen, nullptr, background);
+    for (int i = 0; i < boxes; ++i) {
+        SDL_Rect box;
+        box.x = static_cast<Sint16>(kGap + (i % kColumns) * (kBox + kGap));
+        box.y = static_cast<Sint16>(kGap + (i / kColumns) * (kBox + kGap));
+        box.w = kBox;
+        box.h = kBox;
+        SDL_FillRect(screen, &box, outline);
+        SDL_Rect inside = box;
+        inside.x += 2;
+        inside.y += 2;
+        inside.w -= 4;
+        inside.h -= 4;
+        SDL_FillRect(screen, &inside, kel_held(i) ? held : empty);
+    }
+    SDL_UpdateRect(screen, 0, 0, 0, 0);
+}
+
+// Takes every waiting event except quit requests, without pumping: the
+// library reads the devices' state, and a waiting quit keeps KELE_QUIT held.
+void drain_events() {
+    SDL_Event events[64];
+    while (SDL_PeepEvents(events, 64, SDL_GETEVENT, SDL_ALLEVENTS & ~SDL_QUITMASK) == 64) {
+    }
+}
+
+int fail(const char *what) {
+    std::printf("kelmor_tester: %s: %s\n", what, SDL_GetError());
+    SDL_Quit();
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    const char *path = argc > 1 ? argv[1] : kDefaultPath;
+    const int boxes = count_names(kel_default_button_names);
+
+    // Start-up, in a game's order.
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) != 0) return fail("SDL_Init");
+    const int width = kGap + kColumns * (kBox + kGap);
+    const int height = kGap + rows_for(boxes) * (kBox + kGap);
+    SDL_Surface *screen = SDL_SetVideoMode(width, height, 32, SDL_SWSURFACE);
+    if (screen == nullptr) return fail("SDL_SetVideoMode");
+    SDL_WM_SetCaption(kCaption, kCaption);
+    if (kel_init() != 0) return fail("kel_init");
+    if (kel_load_config(path, kel_default_button_names, kel_default_group_names) != 0) {
+        std::printf("%s: cannot load\n", path);
+        std::fflush(stdout);
+        SDL_Quit();
+        return 1;
+    }
+
+    Shown shown;
+    const int buttons = boxes < kel_button_count ? boxes : kel_button_count;
+    const int groups_named = count_names(kel_default_group_names);
+    shown.button_states.assign(buttons, 0);
+    shown.group_masks.assign(groups_named < kel_group_count ? groups_named : kel_group_count, 0);
+
+    // The loop: one update per frame, at a steady pace measured from the
+    // start so that short delays do not add up.
+    Uint32 start = SDL_GetTicks();
+    for (Uint32 frame = 1;; ++frame) {
+        kel_update();
+        report_changes(shown);
+        if (kel_held(KELE_QUIT) || kel_pressed(KELK_ESCAPE)) break;
+        draw(screen, buttons);
+        drain_events();
+
+        const Uint32 due = start + frame * 1000 / kFramesPerSecond;
+        const Uint32 now = SDL_GetTicks();
+        if (static_cast<int32_t>(due - now) > 0)
+            SDL_Delay(due - now);
+        else if (now - due > 250)
+            start = now - frame * 1000 / kFramesPerSecond;  // stalled: keep pace from here
+    }
+
+    // Leaving.
+    SDL_Quit();
+    return 0;
+}

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# kelmor_tester with a configuration file that cannot be read prints
+# "<path>: cannot load" and ends with status 1, for a given path and for the
+# default one.
+#   kelmor_tester_cannot_load.sh TESTER
+set -euo pipefail
+# No window is needed before the load fails.
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+tester=$(realpath "$1")
+work=$(mktemp -d "${TMPDIR:-/tmp}/kelmor-tester.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+check() {
+    local expected=$1 status=0
+    shift
+    out=$("$tester" "$@") || status=$?
+    [ "$status" -eq 1 ] || { echo "FAIL: $* ended with status $status" >&2; exit 1; }
+    [ "$out" = "$expected" ] || { echo "FAIL: $* printed '$out'" >&2; exit 1; }
+}
+
+check "missing.conf: cannot load" missing.conf
+check "save/key.conf: cannot load"
+echo "cannot-load checks passed"

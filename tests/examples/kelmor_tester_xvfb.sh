@@ -1,0 +1,206 @@
+#!/usr/bin/env bash
+# Uses kelmor_tester on an X server of its own as a person would: holds and
+# releases real keys with xdotool, looks at the window's boxes, closes the
+# window, and checks every line the tester printed.
+#   kelmor_tester_xvfb.sh TESTER CLOSE_REQUEST CONFIG
+# With KELMOR_TESTER_SHOTS=DIR, screenshots of the screen are kept there.
+set -euo pipefail
+
+tester=$(realpath "$1")
+close_request=$(realpath "$2")
+config=$(realpath "$3")
+here=$(cd "$(dirname "$0")" && pwd)
+# In a sanitizer build: what Xlib leaks is not the tester's.
+export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+work=$(mktemp -d "${TMPDIR:-/tmp}/kelmor-tester.XXXXXX")
+out="$work/out"
+xvfb_pid=""
+tester_pid=""
+
+cleanup() {
+    if [ -n "$tester_pid" ]; then kill "$tester_pid" 2>/dev/null || true; fi
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -e "$out" ]; then echo "--- tester output:" >&2; cat "$out" >&2; fi
+    if [ -e "$work/err" ]; then echo "--- tester errors:" >&2; cat "$work/err" >&2; fi
+    exit 1
+}
+
+# Xvfb picks a free display itself and writes its number to fd 3.  Its key
+# repeat is pushed far out so that a held key stays one press.
+start_xvfb() {
+    Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -ardelay 60000 -arinterval 60000 \
+        3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    local i
+    for i in $(seq 100); do
+        if [ -s "$work/display" ]; then
+            export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+            xdpyinfo >/dev/null 2>&1 && return 0
+        fi
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    cat "$work/xvfb.log" >&2
+    fail "Xvfb did not start"
+}
+
+# Starts the tester in $work with the given arguments and waits for its window.
+start_tester() {
+    : >"$out"
+    (cd "$work" && SDL_VIDEODRIVER=x11 exec "$tester" "$@") >"$out" 2>"$work/err" &
+    tester_pid=$!
+    window=$(timeout 10 xdotool search --sync --name '^Kelmor tester$' | head -n 1) || true
+    [ -n "$window" ] || fail "the tester's window did not appear"
+    timeout 5 xdotool windowfocus --sync "$window" || fail "cannot focus the window"
+    sleep 0.3  # a few idle frames
+}
+
+# Waits up to 5 s for a printed line matching the extended regex $1.
+wait_for() {
+    local i
+    for i in $(seq 100); do
+        grep -Eqx -- "$1" "$out" && return 0
+        kill -0 "$tester_pid" 2>/dev/null || fail "tester ended while waiting for '$1'"
+        sleep 0.05
+    done
+    fail "no line '$1'"
+}
+
+# Waits up to 5 s for the tester to end and checks its exit status.
+wait_exit() {
+    local i
+    for i in $(seq 100); do
+        if ! kill -0 "$tester_pid" 2>/dev/null; then
+            local status=0
+            wait "$tester_pid" || status=$?
+            tester_pid=""
+            [ "$status" -eq "$1" ] || fail "tester ended with status $status, not $1"
+            return 0
+        fi
+        sleep 0.05
+    done
+    fail "tester did not end"
+}
+
+# Colour of the window pixel at x, y as #RRGGBB.
+pixel() {
+    import -window "$window" "$work/shot.png"
+    convert "$work/shot.png" -crop "1x1+$1+$2" txt:- | grep -Eo '#[0-9A-Fa-f]{6}' | head -n 1
+}
+
+box_centre() { echo "$((16 + ($1 % 5) * 80 + 32)) $((16 + ($1 / 5) * 80 + 32))"; }
+
+keep_shot() {
+    if [ -n "${KELMOR_TESTER_SHOTS:-}" ]; then
+        mkdir -p "$KELMOR_TESTER_SHOTS"
+        import -window root "$KELMOR_TESTER_SHOTS/$1.png"
+    fi
+}
+
+# The released lines' frame counts must lie in [low, high].
+check_frames() {
+    local line=$1 low=$2 high=$3 n
+    n=$(grep -Ex -- "$line [0-9]+" "$out" | awk '{print $3}')
+    [ -n "$n" ] || fail "no '$line'"
+    [ "$n" -ge "$low" ] && [ "$n" -le "$high" ] || fail "'$line $n': expected $low to $high frames"
+}
+
+start_xvfb
+mkdir -p "$work/save"
+cp "$config" "$work/save/key.conf"
+
+# First run: the default path, keys held and let go.
+start_tester
+
+# B_BUTTON (x) held for about 0.3 s; meanwhile its box is filled and A_BUTTON's is not.
+xdotool keydown x
+wait_for "B_BUTTON PRESSED"
+sleep 0.3
+[ "$(pixel $(box_centre 1))" = "#40D060" ] || fail "B_BUTTON's box is not filled while x is held"
+[ "$(pixel $(box_centre 0))" = "#303038" ] || fail "A_BUTTON's box is filled although nothing holds it"
+keep_shot x-held
+xdotool keyup x
+wait_for "B_BUTTON RELEASED [0-9]+"
+[ "$(pixel $(box_centre 1))" = "#303038" ] || fail "B_BUTTON's box stays filled after x is let go"
+
+# Up, then Right as well, then Up let go, then Right: AXIS1 follows.
+xdotool keydown Up
+wait_for "AXIS1 UP"
+xdotool keydown Right
+wait_for "AXIS1 UPRIGHT"
+keep_shot up-right-held
+xdotool keyup Up
+wait_for "AXIS1 RIGHT"
+xdotool keyup Right
+wait_for "AXIS1 NONE"
+
+# A_BUTTON's two keys held in turns: z, then Return as well, then z let go,
+# then Return: one press and one release.
+xdotool keydown z
+wait_for "A_BUTTON PRESSED"
+sleep 0.2
+xdotool keydown Return
+sleep 0.2
+xdotool keyup z
+sleep 0.2
+xdotool keyup Return
+wait_for "A_BUTTON RELEASED [0-9]+"
+
+# AXIS2 reads w a s d directly.
+xdotool keydown w
+wait_for "AXIS2 UP"
+xdotool keydown a
+wait_for "AXIS2 UPLEFT"
+xdotool keyup w
+wait_for "AXIS2 LEFT"
+xdotool keyup a
+wait_for "AXIS2 NONE"
+
+# Escape ends the program.  Held as a finger holds it: a press and release
+# within one frame would not be seen by a once-a-frame poll.
+xdotool keydown Escape
+sleep 0.1
+xdotool keyup Escape
+wait_exit 0
+
+expected="B_BUTTON PRESSED
+B_BUTTON RELEASED n
+UP_BUTTON PRESSED
+AXIS1 UP
+RIGHT_BUTTON PRESSED
+AXIS1 UPRIGHT
+UP_BUTTON RELEASED n
+AXIS1 RIGHT
+RIGHT_BUTTON RELEASED n
+AXIS1 NONE
+A_BUTTON PRESSED
+A_BUTTON RELEASED n
+AXIS2 UP
+AXIS2 UPLEFT
+AXIS2 LEFT
+AXIS2 NONE"
+got=$(sed -E 's/ RELEASED [0-9]+$/ RELEASED n/' "$out")
+[ "$got" = "$expected" ] || fail "printed lines differ from:
+$expected"
+# Held about 0.3 s and about 0.6 s: at 60 frames a second some 18 and 36
+# frames; the bounds leave room for a slow machine.
+check_frames "B_BUTTON RELEASED" 6 60
+check_frames "A_BUTTON RELEASED" 20 120
+
+# Second run: the path on the command line, ended by closing the window.
+start_tester "$work/save/key.conf"
+xdotool keydown c
+wait_for "C_BUTTON PRESSED"
+"$close_request" "$window"
+wait_exit 0
+[ "$(cat "$out")" = "C_BUTTON PRESSED" ] || fail "unexpected lines at the window's close"
+xdotool keyup c
+
+echo "kelmor_tester under Xvfb: all checks passed"
