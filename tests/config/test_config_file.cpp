@@ -1,0 +1,592 @@
+// The configuration file: the reader's lexical rules and kinds of line, the
+// canonical writer, failing streams, and load and save on real files.
+#include "kel_test_support.h"
+#include "kelmor.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// An SDL_RWops over a string: reads take bytes from the front of `text`,
+// writes append to it.  Writes succeed until `budget` bytes have gone in; the
+// write that would pass it stores what fits and reports a short count, or -1
+// when report_error is set.
+struct StreamState {
+    std::string text;
+    size_t read_pos = 0;
+    bool single_byte_reads = true;
+    size_t budget = SIZE_MAX;
+    bool report_error = false;
+    bool failed = false;
+    int writes_after_failure = 0;
+};
+
+StreamState &state_of(SDL_RWops *rw) { return *static_cast<StreamState *>(rw->hidden.unknown.data1); }
+
+int SDLCALL stream_seek(SDL_RWops *, int, int) { return -1; }
+int SDLCALL stream_close(SDL_RWops *) { return 0; }  // the owner frees it
+
+int SDLCALL stream_read(SDL_RWops *rw, void *ptr, int size, int num) {
+    StreamState &s = state_of(rw);
+    if (size != 1 || num != 1) s.single_byte_reads = false;
+    if (size <= 0 || num <= 0) return 0;
+    const size_t n = std::min(static_cast<size_t>(size) * num, s.text.size() - s.read_pos) / size * size;
+    std::memcpy(ptr, s.text.data() + s.read_pos, n);
+    s.read_pos += n;
+    return static_cast<int>(n / size);
+}
+
+int SDLCALL stream_write(SDL_RWops *rw, const void *ptr, int size, int num) {
+    StreamState &s = state_of(rw);
+    if (s.failed) ++s.writes_after_failure;
+    const size_t bytes = static_cast<size_t>(size) * num;
+    if (bytes <= s.budget) {
+        s.text.append(static_cast<const char *>(ptr), bytes);
+        s.budget -= bytes;
+        return num;
+    }
+    s.text.append(static_cast<const char *>(ptr), s.budget);
+    const int stored = static_cast<int>(s.budget / size);
+    s.budget = 0;
+    s.failed = true;
+    return s.report_error ? -1 : stored;
+}
+
+class TestStream {
+public:
+    explicit TestStream(std::string text = "") : rw_(SDL_AllocRW()) {
+        state.text = std::move(text);
+        rw_->seek = stream_seek;
+        rw_->read = stream_read;
+        rw_->write = stream_write;
+        rw_->close = stream_close;
+        rw_->hidden.unknown.data1 = &state;
+    }
+    ~TestStream() { SDL_FreeRW(rw_); }
+    TestStream(const TestStream &) = delete;
+    TestStream &operator=(const TestStream &) = delete;
+    SDL_RWops *rw() { return rw_; }
+    StreamState state;
+
+private:
+    SDL_RWops *rw_;
+};
+
+std::string read_file(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void write_file(const fs::path &path, const std::string &text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+// Every file under dir with its contents, directories as "<dir>".
+std::map<std::string, std::string> snapshot(const fs::path &dir) {
+    std::map<std::string, std::string> files;
+    for (const auto &entry : fs::recursive_directory_iterator(dir))
+        files[fs::relative(entry.path(), dir).string()] =
+            entry.is_directory() ? "<dir>" : read_file(entry.path());
+    return files;
+}
+
+class TempDir {
+public:
+    TempDir() {
+        std::string name = (fs::temp_directory_path() / "kelmor-config-XXXXXX").string();
+        if (mkdtemp(&name[0]) != nullptr) path_ = name;
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        if (!path_.empty()) fs::remove_all(path_, ignored);
+    }
+    const fs::path &path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+std::string name_of(int32_t code) {
+    const char *name = code <= 0 && code >= KEL_UNUSED ? kel_key_names[-code] : nullptr;
+    return name != nullptr ? name : std::to_string(code);
+}
+
+// What differs from a freshly started library, one item per change:
+// "b0=KELK_z,KELK_x" (bindings of user button 0), "g1=KELK_w,6,KELK_s,8"
+// (entries of group 1, user buttons by index), "j0L=3000" (a threshold),
+// "buttons=20" / "groups=4" (table sizes).  Empty for the start-up state.
+std::string changes() {
+    std::vector<std::string> items;
+    if (kel_button_count != 10) items.push_back("buttons=" + std::to_string(kel_button_count));
+    if (kel_group_count != 2) items.push_back("groups=" + std::to_string(kel_group_count));
+    for (int32_t b = 0; b < kel_button_count; ++b) {
+        std::string item = "b" + std::to_string(b) + "=";
+        for (int k = 0; k < KEL_MAX_BINDINGS && kel_bindings[b][k] != KEL_UNUSED; ++k)
+            item += (k > 0 ? "," : "") + name_of(kel_bindings[b][k]);
+        if (kel_bindings[b][0] != KEL_UNUSED) items.push_back(item);
+    }
+    for (int32_t g = 0; g < kel_group_count; ++g) {
+        const int16_t *e = kel_groups[g];
+        if (std::all_of(e, e + 4, [](int16_t v) { return v == KEL_UNUSED; })) continue;
+        std::string item = "g" + std::to_string(g) + "=";
+        for (int k = 0; k < 4; ++k) item += (k > 0 ? "," : "") + (e[k] < 0 ? name_of(e[k]) : std::to_string(e[k]));
+        items.push_back(item);
+    }
+    for (int j = 0; j < 2; ++j) {
+        const std::pair<const char *, int32_t> thresholds[] = {
+            {"R", kel_pos_threshold[j][0]},
+            {"L", kel_neg_threshold[j][0]},
+            {"U", kel_neg_threshold[j][1]},
+            {"D", kel_pos_threshold[j][1]},
+        };
+        for (const auto &t : thresholds)
+            if (t.second != 8192) items.push_back("j" + std::to_string(j) + t.first + "=" + std::to_string(t.second));
+    }
+    std::string joined;
+    for (const std::string &item : items) joined += (joined.empty() ? "" : " ") + item;
+    return joined;
+}
+
+const std::string kStartThresholds =
+    "KELCONFIG_JOYSTICK0_THRESHOULD_RIGHT=8192\n"
+    "KELCONFIG_JOYSTICK0_THRESHOULD_LEFT=8192\n"
+    "KELCONFIG_JOYSTICK0_THRESHOULD_UP=8192\n"
+    "KELCONFIG_JOYSTICK0_THRESHOULD_DOWN=8192\n"
+    "KELCONFIG_JOYSTICK1_THRESHOULD_RIGHT=8192\n"
+    "KELCONFIG_JOYSTICK1_THRESHOULD_LEFT=8192\n"
+    "KELCONFIG_JOYSTICK1_THRESHOULD_UP=8192\n"
+    "KELCONFIG_JOYSTICK1_THRESHOULD_DOWN=8192\n";
+
+const fs::path kData = KEL_CONFIG_DATA;
+
+// The tables of the written example file.
+void set_example_tables() {
+    kel_add_binding(0, KELK_z);
+    kel_add_binding(0, KELJ1_BUTTON0);
+    kel_add_binding(1, KELK_x);
+    kel_add_binding(5, KELK_UP);
+    kel_add_binding(5, KELJ1_UP);
+    kel_set_group_arrows(0);
+    kel_set_group(1, 5, 6, 7, 8);
+}
+
+std::string written(const char *const *buttons = kel_default_button_names,
+                    const char *const *groups = kel_default_group_names) {
+    TestStream out;
+    EXPECT_EQ(kel_write_config(out.rw(), buttons, groups), 0);
+    return out.state.text;
+}
+
+class ConfigFile : public testing::Test {
+protected:
+    void SetUp() override {
+        sdl_ = std::make_unique<SdlSession>(SDL_INIT_VIDEO);
+        ASSERT_TRUE(sdl_->ok()) << SDL_GetError();
+        ASSERT_EQ(kel_init(), 0);
+        ASSERT_FALSE(dir_.path().empty());
+    }
+    std::unique_ptr<SdlSession> sdl_;
+    TempDir dir_;
+};
+
+const char *const kTwelveButtons[] = {"B0", "B1", "B2", "B3", "B4",  "B5",
+                                      "B6", "B7", "B8", "B9", "B10", "B11", nullptr};
+const char *const kThreeGroups[] = {"AXIS1", "AXIS2", "AXIS3", nullptr};
+const char *const kSharedButtons[] = {"SAME", "TWICE", "TWICE", nullptr};
+const char *const kSharedGroups[] = {"SAME", nullptr};
+
+const std::string kArrows = "AXIS1 = KELK_UP KELK_RIGHT KELK_DOWN KELK_LEFT\n";
+const std::string kArrowsSet = "g0=KELK_UP,KELK_RIGHT,KELK_DOWN,KELK_LEFT";
+const std::string kAtoH = " KELK_a KELK_b KELK_c KELK_d KELK_e KELK_f KELK_g KELK_h";
+const std::string kAtoHSet = "b0=KELK_a,KELK_b,KELK_c,KELK_d,KELK_e,KELK_f,KELK_g,KELK_h";
+const std::string kFull = "Kelmor: too many buttons in user button 0\n";
+
+TEST_F(ConfigFile, ReaderRules) {
+    const std::string j0 = "KELCONFIG_JOYSTICK0_THRESHOULD_";
+    const std::string j1 = "KELCONFIG_JOYSTICK1_THRESHOULD_";
+    const struct {
+        const char *name;
+        std::string text;
+        int32_t result;
+        std::string printed;
+        std::string changes;
+        const char *const *buttons = kel_default_button_names;
+        const char *const *groups = kel_default_group_names;
+    } cases[] = {
+        // Lexical rules.
+        {"canonical spacing", "A_BUTTON = KELK_z KELK_x\n", 0, "", "b0=KELK_z,KELK_x"},
+        {"equals without blanks", "A_BUTTON=KELK_z=KELK_x\n", 0, "", "b0=KELK_z,KELK_x"},
+        {"blanks without equals", "A_BUTTON KELK_z\tKELK_x\n", 0, "", "b0=KELK_z,KELK_x"},
+        {"several equals and blanks", "  A_BUTTON == = KELK_z  =-  KELK_x  \n", 0, "", "b0=KELK_z,KELK_x"},
+        {"CR LF line ends", "A_BUTTON = KELK_z\r\nB_BUTTON = KELK_x\r\n", 0, "", "b0=KELK_z b1=KELK_x"},
+        {"punctuation, control and high bytes separate words",
+         "A_BUTTON,KELK_z;\x01KELK_x\xc3\xa9" "KELK_c\x7f\xff" "KELK_d.\n", 0, "",
+         "b0=KELK_z,KELK_x,KELK_c,KELK_d"},
+        {"a last line without line end is not applied", "A_BUTTON = KELK_z\nB_BUTTON = KELK_x", 0, "",
+         "b0=KELK_z"},
+        {"# after a word ends the word and the line", "A_BUTTON = KELK_z#KELK_x\nB_BUTTON = KELK_c\n", 0, "",
+         "b0=KELK_z b1=KELK_c"},
+        {"# ends a last line", "A_BUTTON = KELK_z # KELK_x", 0, "", "b0=KELK_z"},
+        {"a line beginning with # is skipped whole", "# A_BUTTON = KELK_z\n#\nB_BUTTON = KELK_x\n", 0, "",
+         "b1=KELK_x"},
+        {"long text in a comment is not collected",
+         "A_BUTTON = KELK_z #" + std::string(300, 'q') + "\nB_BUTTON = KELK_x\n", 0, "", "b0=KELK_z b1=KELK_x"},
+        {"a word of 255 characters", "A_BUTTON = " + std::string(255, 'a') + " KELK_z\n", 0, "", "b0=KELK_z"},
+        {"a word of 256 characters stops the load",
+         "A_BUTTON = KELK_z\nB_BUTTON = " + std::string(256, 'a') + "\nC_BUTTON = KELK_c\n", -1,
+         "Kelmor: too long line read", "b0=KELK_z"},
+        {"a word of 256 characters in an unended last line", "A_BUTTON = " + std::string(256, 'a'), -1,
+         "Kelmor: too long line read", ""},
+        {"only the first nine words of a line count, however long the rest",
+         "A_BUTTON" + kAtoH + " KELK_i " + std::string(300, 'x') + " KELK_j\nB_BUTTON = KELK_x\n", 0, "",
+         kAtoHSet + " b1=KELK_x"},
+        {"lines of fewer than two words",
+         "A_BUTTON\nA_BUTTON =\n=\n\n" + j0 + "UP\nKELCONFIG_JOYSTICK2_THRESHOULD_UP\nKELCONFIG_\n", 0, "", ""},
+        {"an empty file", "", 0, "", ""},
+        {"names compare with case", "a_button = KELK_z\nA_BUTTON = kelk_z KELK_X\naxis1 = KELK_w KELK_d KELK_s KELK_a\n",
+         0, "", ""},
+        {"a first word in neither list", "F_BUTTON = KELK_f\nKELK_z = KELK_x\nAXIS = KELK_w KELK_d KELK_s KELK_a\n",
+         0, "", ""},
+
+        // Threshold lines.
+        {"the eight threshold keys",
+         j0 + "RIGHT=1\n" + j0 + "LEFT=2\n" + j0 + "UP=3\n" + j0 + "DOWN=4\n" + j1 + "RIGHT=5\n" + j1 + "LEFT=6\n" +
+             j1 + "UP=7\n" + j1 + "DOWN=8\n",
+         0, "", "j0R=1 j0L=2 j0U=3 j0D=4 j1R=5 j1L=6 j1U=7 j1D=8"},
+        {"a blank instead of =", j1 + "DOWN 200\n", 0, "", "j1D=200"},
+        {"a minus sign is dropped", j0 + "LEFT=-3000\n", 0, "", "j0L=3000"},
+        {"letters after the direction and after the digits", j1 + "UPWARDS=12abc\n", 0, "", "j1U=12"},
+        {"a value beginning with a letter or _ is 0", j0 + "UP=abc\n" + j0 + "DOWN=_7\n", 0, "", "j0U=0 j0D=0"},
+        {"words after the value are ignored", j0 + "UP = 5 6 KELK_a\n", 0, "", "j0U=5"},
+        {"values beyond 32 bits clamp to 2147483647",
+         j0 + "RIGHT=2147483647\n" + j0 + "LEFT=2147483648\n" + j0 + "UP=-2147483648\n" + j0 +
+             "DOWN=99999999999999999999999999\n" + j1 + "LEFT=4294967301\n" + j1 + "RIGHT=00000000000000000000042\n",
+         0, "", "j0R=2147483647 j0L=2147483647 j0U=2147483647 j0D=2147483647 j1R=42 j1L=2147483647"},
+        {"joystick 2 stops the load",
+         "A_BUTTON = KELK_z\nKELCONFIG_JOYSTICK2_THRESHOULD_UP=5\n" + j0 + "UP=5\nB_BUTTON = KELK_x\n", -1,
+         "Kelmor: invalid KELCONFIG: KELCONFIG_JOYSTICK2_THRESHOULD_UP", "b0=KELK_z"},
+        {"the prefix alone with a value", "KELCONFIG_ = 5\n", -1, "Kelmor: invalid KELCONFIG: KELCONFIG_", ""},
+        {"a direction in lower case", j0 + "up=5\n", -1, "Kelmor: invalid KELCONFIG: KELCONFIG_JOYSTICK0_THRESHOULD_up",
+         ""},
+        {"THRESHOLD spelled the usual way", "KELCONFIG_JOYSTICK0_THRESHOLD_UP=5\n", -1,
+         "Kelmor: invalid KELCONFIG: KELCONFIG_JOYSTICK0_THRESHOLD_UP", ""},
+
+        // Group lines.
+        {"key names and button names mixed", "AXIS2 = KELK_w RIGHT_BUTTON KELJ1_DOWN LEFT_BUTTON\n", 0, "",
+         "g1=KELK_w,6,KELJ1_DOWN,8"},
+        {"a later group line replaces the entries", "AXIS1 = KELK_w KELK_d KELK_s KELK_a\n" + kArrows, 0, "", kArrowsSet},
+        {"three further words", kArrows + "AXIS1 = KELK_w KELK_d KELK_s\n", 0, "", kArrowsSet},
+        {"five further words", kArrows + "AXIS1 = KELK_w KELK_d KELK_s KELK_a KELK_b\n", 0, "", kArrowsSet},
+        {"an unknown name among the four", kArrows + "AXIS1 = KELK_w NOSUCH KELK_s KELK_a\n", 0, "", kArrowsSet},
+        {"KEL_UNUSED among the four", kArrows + "AXIS1 = KELK_w KELK_d KEL_UNUSED KELK_a\n", 0, "", kArrowsSet},
+        {"a button name in the wrong case", kArrows + "AXIS1 = KELK_w up_button KELK_s KELK_a\n", 0, "", kArrowsSet},
+
+        // Button lines.
+        {"unknown names add nothing, known ones are added", "C_BUTTON = NOSUCHKEY KELK_c kelk_d KEL_UNUSED KELK_e\n", 0,
+         "", "b2=KELK_c,KELK_e"},
+        {"every kind of input name",
+         "END_BUTTON = KELK_WORLD_95 KELJ2_BUTTON19 KELJ1_LEFT KELM_BUTTONWHEELDOWN KELE_QUIT KELK_UNDO\n", 0, "",
+         "b9=KELK_WORLD_95,KELJ2_BUTTON19,KELJ1_LEFT,KELM_BUTTONWHEELDOWN,KELE_QUIT,KELK_UNDO"},
+        {"bindings append across lines up to eight",
+         "A_BUTTON = KELK_a KELK_b KELK_c KELK_d KELK_e\nA_BUTTON = KELK_f KELK_g KELK_h KELK_i NOSUCH\n", 0,
+         kFull + kFull, kAtoHSet},
+        {"a longer button list grows the user-button table", "B11 = KELK_l\n", 0, "", "buttons=20 b11=KELK_l",
+         kTwelveButtons},
+        {"a longer group list grows the group table", "AXIS3 = KELK_k KELK_l KELK_j KELK_h\n", 0, "",
+         "groups=4 g2=KELK_k,KELK_l,KELK_j,KELK_h", kel_default_button_names, kThreeGroups},
+        {"a group name wins over a button name; the first of equal names counts",
+         "SAME = KELK_a KELK_b KELK_c KELK_d\nTWICE = KELK_z\nAXIS1 = TWICE KELK_b KELK_c KELK_d\n", 0, "",
+         "b1=KELK_z g0=KELK_a,KELK_b,KELK_c,KELK_d", kSharedButtons, kSharedGroups},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(kel_init(), 0);
+        TestStream in(c.text);
+        int32_t result = 0;
+        EXPECT_EQ(printed_by([&] { result = kel_read_config(in.rw(), c.buttons, c.groups); }), c.printed);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(changes(), c.changes);
+        EXPECT_TRUE(in.state.single_byte_reads);
+        if (c.result == 0) {
+            EXPECT_EQ(in.state.read_pos, c.text.size());
+        }
+    }
+}
+
+// Each example: the file, its canonical form and the tables it gives.
+TEST_F(ConfigFile, ExampleFilesRoundTrip) {
+    const struct {
+        const char *input, *canonical;
+        std::string changes;
+    } cases[] = {
+        {"written.conf", "written.conf",
+         "b0=KELK_z,KELJ1_BUTTON0 b1=KELK_x b5=KELK_UP,KELJ1_UP g0=KELK_UP,KELK_RIGHT,KELK_DOWN,KELK_LEFT "
+         "g1=5,6,7,8"},
+        {"hand_written.conf", "hand_written.expected.conf", "b0=KELK_z,KELK_x b1=KELK_LCTRL b2=KELK_c g0=5,6,7,8 j0L=3000 j1U=12"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.input);
+        ASSERT_EQ(kel_init(), 0);
+        const std::string canonical = read_file(kData / c.canonical);
+        ASSERT_FALSE(canonical.empty());
+        const std::string input = (kData / c.input).string();
+        EXPECT_EQ(printed_by([&] { EXPECT_EQ(kel_load_config_default_names(input.c_str()), 0); }), "");
+        EXPECT_EQ(changes(), c.changes);
+
+        const fs::path saved = dir_.path() / "key.conf";
+        EXPECT_EQ(printed_by([&] { EXPECT_EQ(kel_save_config_default_names(saved.c_str()), 0); }), "");
+        EXPECT_EQ(read_file(saved), canonical);
+        EXPECT_EQ(written(), canonical);
+
+        // The canonical form reads back to the same tables.
+        ASSERT_EQ(kel_init(), 0);
+        EXPECT_EQ(kel_load_config(saved.c_str(), kel_default_button_names, kel_default_group_names), 0);
+        EXPECT_EQ(changes(), c.changes);
+    }
+}
+
+TEST_F(ConfigFile, WriterGivesTheExampleFile) {
+    set_example_tables();
+    EXPECT_EQ(written(), read_file(kData / "written.conf"));
+}
+
+TEST_F(ConfigFile, WriterCanonicalForm) {
+    const std::string long_button(2000, 'L');
+    const std::string long_group(1500, 'G');
+    const char *const long_buttons[] = {long_button.c_str(), nullptr};
+    const char *const long_groups[] = {long_group.c_str(), nullptr};
+    std::vector<std::string> group_names;
+    for (int g = 0; g < 12; ++g) group_names.push_back("G" + std::to_string(g));
+    std::vector<const char *> twelve_groups;
+    for (const std::string &name : group_names) twelve_groups.push_back(name.c_str());
+    twelve_groups.push_back(nullptr);
+
+    const struct {
+        const char *name;
+        void (*setup)();
+        std::string text;
+        const char *const *buttons = kel_default_button_names;
+        const char *const *groups = kel_default_group_names;
+    } cases[] = {
+        {"a fresh library writes the eight threshold lines", [] {}, kStartThresholds},
+        {"eight bindings in order",
+         [] {
+             for (int32_t code : {KELK_h, KELK_g, KELK_f, KELK_e, KELK_d, KELK_c, KELK_b, KELK_a})
+                 kel_add_binding(9, code);
+         },
+         "END_BUTTON = KELK_h KELK_g KELK_f KELK_e KELK_d KELK_c KELK_b KELK_a\n" + kStartThresholds},
+        {"bindings without a key name are left out",
+         [] {
+             kel_bindings[0][0] = 0;  // a key without symbol, as the tool captures it
+             kel_add_binding(0, -1);
+             kel_add_binding(0, KELK_a);
+             kel_add_binding(1, -1);
+         },
+         "A_BUTTON = KELK_a\nB_BUTTON =\n" + kStartThresholds},
+        {"user buttons beyond the name list are not written",
+         [] {
+             kel_add_binding(1, KELK_b);
+             kel_add_binding(15, KELK_p);
+         },
+         "B1 = KELK_b\n" + kStartThresholds, kTwelveButtons},
+        {"a group entry beyond the named user buttons ends its line",
+         [] {
+             kel_set_group(0, KELK_a, 12, KELK_b, KELK_c);
+             kel_set_group(1, 9, KELK_UP, KELK_DOWN, 10);
+         },
+         "AXIS1 = KELK_a\nAXIS2 = END_BUTTON KELK_UP KELK_DOWN\n" + kStartThresholds},
+        {"the button names counted stop at the table's end",
+         [] { kel_set_group(0, 9, 10, KELK_a, KELK_b); },  // 12 names but 10 user buttons
+         "AXIS1 = B9\n" + kStartThresholds, kTwelveButtons},
+        {"a group entry without a key name ends its line", [] { kel_set_group(1, KELK_a, -1, KELK_b, KELK_c); },
+         "AXIS2 = KELK_a\n" + kStartThresholds},
+        {"incomplete groups are left out and at most nine are written",
+         [] {
+             for (int32_t g = 0; g < 12; ++g) kel_set_group(g, KELK_0 - g, KELK_a, KELK_b, KELK_c);
+             kel_set_group(4, KEL_UNUSED, KELK_a, KELK_b, KELK_c);
+         },
+         "G0 = KELK_0 KELK_a KELK_b KELK_c\nG1 = KELK_1 KELK_a KELK_b KELK_c\nG2 = KELK_2 KELK_a KELK_b KELK_c\n"
+         "G3 = KELK_3 KELK_a KELK_b KELK_c\nG5 = KELK_5 KELK_a KELK_b KELK_c\nG6 = KELK_6 KELK_a KELK_b KELK_c\n"
+         "G7 = KELK_7 KELK_a KELK_b KELK_c\nG8 = KELK_8 KELK_a KELK_b KELK_c\n" +
+             kStartThresholds,
+         kel_default_button_names, twelve_groups.data()},
+        {"thresholds in decimal with their sign",
+         [] {
+             kel_set_threshold(0, -5, KEL_DIR_RIGHT);
+             kel_set_threshold(0, INT32_MIN, KEL_DIR_LEFT);
+             kel_set_threshold(1, INT32_MAX, KEL_DIR_UP);
+             kel_set_threshold(1, 0, KEL_DIR_DOWN);
+         },
+         "KELCONFIG_JOYSTICK0_THRESHOULD_RIGHT=-5\nKELCONFIG_JOYSTICK0_THRESHOULD_LEFT=-2147483648\n"
+         "KELCONFIG_JOYSTICK0_THRESHOULD_UP=8192\nKELCONFIG_JOYSTICK0_THRESHOULD_DOWN=8192\n"
+         "KELCONFIG_JOYSTICK1_THRESHOULD_RIGHT=8192\nKELCONFIG_JOYSTICK1_THRESHOULD_LEFT=8192\n"
+         "KELCONFIG_JOYSTICK1_THRESHOULD_UP=2147483647\nKELCONFIG_JOYSTICK1_THRESHOULD_DOWN=0\n"},
+        {"long names are never cut",
+         [] {
+             kel_add_binding(0, KELK_a);
+             kel_set_group(0, 0, 0, 0, KELK_z);
+         },
+         long_button + " = KELK_a\n" + long_group + " = " + long_button + " " + long_button + " " + long_button +
+             " KELK_z\n" + kStartThresholds,
+         long_buttons, long_groups},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(kel_init(), 0);
+        c.setup();
+        EXPECT_EQ(printed_by([&] { EXPECT_EQ(written(c.buttons, c.groups), c.text); }), "");
+    }
+}
+
+TEST_F(ConfigFile, WriterReportsAShortWrite) {
+    set_example_tables();
+    const std::string full = written();
+    const size_t thresholds_start = full.find("KELCONFIG_");
+    const struct {
+        const char *name;
+        size_t budget;
+        bool report_error;
+    } cases[] = {
+        {"the first write", 0, false},
+        {"inside a button line", 10, false},
+        {"a write that reports -1", 10, true},
+        {"inside the threshold lines", thresholds_start + 5, false},
+        {"one byte short at the end", full.size() - 1, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestStream out;
+        out.state.budget = c.budget;
+        out.state.report_error = c.report_error;
+        EXPECT_EQ(kel_write_config(out.rw(), kel_default_button_names, kel_default_group_names), -1);
+        // It stops there: what went in is a true beginning of the file.
+        EXPECT_EQ(out.state.writes_after_failure, 0);
+        EXPECT_EQ(out.state.text, full.substr(0, c.budget));
+    }
+    TestStream exact;
+    exact.state.budget = full.size();
+    EXPECT_EQ(kel_write_config(exact.rw(), kel_default_button_names, kel_default_group_names), 0);
+    EXPECT_EQ(exact.state.text, full);
+}
+
+TEST_F(ConfigFile, SaveReplacesTheFileWhole) {
+    const fs::path path = dir_.path() / "key.conf";
+    set_example_tables();
+    EXPECT_EQ(kel_save_config_default_names(path.c_str()), 0);  // a new file
+    EXPECT_EQ(read_file(path), read_file(kData / "written.conf"));
+
+    write_file(path, std::string(5000, '#') + "\nold text\n");
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    ASSERT_EQ(kel_init(), 0);
+    kel_add_binding(0, KELK_q);
+    EXPECT_EQ(printed_by([&] { EXPECT_EQ(kel_save_config_default_names(path.c_str()), 0); }), "");
+    EXPECT_EQ(read_file(path), "A_BUTTON = KELK_q\n" + kStartThresholds);
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(snapshot(dir_.path()).size(), 1u);  // nothing left beside it
+}
+
+// Limits the size of files this process writes, for the tests run as root,
+// whom permissions do not stop.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        old_handler_ = signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit limited = old_;
+        limited.rlim_cur = bytes;
+        ok_ = setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        signal(SIGXFSZ, old_handler_);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    rlimit old_{};
+    void (*old_handler_)(int) = nullptr;
+    bool ok_ = false;
+};
+
+TEST_F(ConfigFile, FailedSaveLeavesEverythingAsItWas) {
+    const std::string old_text = "A_BUTTON = KELK_q\n# kept byte for byte\n";
+    set_example_tables();
+    const std::string full = written();
+    const struct {
+        const char *name;
+        const char *path;     // relative to the test directory
+        long long size_limit; // -1: none
+    } cases[] = {
+        {"the directory does not exist", "missing/key.conf", -1},
+        {"the path is a directory", "sub", -1},
+        {"no byte can be written", "key.conf", 0},
+        {"all but the last byte fit", "key.conf", static_cast<long long>(full.size()) - 1},
+    };
+    write_file(dir_.path() / "key.conf", old_text);
+    fs::create_directory(dir_.path() / "sub");
+    write_file(dir_.path() / "sub" / "inside", "x");
+    const auto before = snapshot(dir_.path());
+
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (dir_.path() / c.path).string();
+        int32_t result = 0;
+        const std::string printed = printed_by([&] {
+            std::unique_ptr<FileSizeLimit> limit;
+            if (c.size_limit >= 0) limit = std::make_unique<FileSizeLimit>(static_cast<rlim_t>(c.size_limit));
+            if (limit == nullptr || limit->ok()) result = kel_save_config_default_names(path.c_str());
+        });
+        EXPECT_EQ(result, -1);
+        EXPECT_EQ(printed, "");
+        EXPECT_EQ(snapshot(dir_.path()), before);
+    }
+    // The same save goes through once nothing stands in its way.
+    EXPECT_EQ(kel_save_config_default_names((dir_.path() / "key.conf").c_str()), 0);
+    EXPECT_EQ(read_file(dir_.path() / "key.conf"), full);
+}
+
+TEST_F(ConfigFile, LoadFailuresAndRepeatedLoads) {
+    const fs::path path = dir_.path() / "key.conf";
+    int32_t result = 0;
+    EXPECT_EQ(printed_by([&] { result = kel_load_config_default_names(path.c_str()); }), "");
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(changes(), "");
+
+    // Loading adds to the tables: twice gives each binding twice, up to eight.
+    write_file(path, "A_BUTTON = KELK_a KELK_b KELK_c KELK_d KELK_e\nAXIS1 = KELK_w KELK_d KELK_s KELK_a\n"
+                     "KELCONFIG_JOYSTICK0_THRESHOULD_UP=100\n");
+    EXPECT_EQ(printed_by([&] { EXPECT_EQ(kel_load_config_default_names(path.c_str()), 0); }), "");
+    EXPECT_EQ(printed_by([&] { EXPECT_EQ(kel_load_config_default_names(path.c_str()), 0); }), kFull + kFull);
+    EXPECT_EQ(changes(), "b0=KELK_a,KELK_b,KELK_c,KELK_d,KELK_e,KELK_a,KELK_b,KELK_c g0=KELK_w,KELK_d,KELK_s,KELK_a j0U=100");
+
+    // A load that stops on an error still returns -1 through the file.
+    write_file(path, "B_BUTTON = KELK_x\nKELCONFIG_JOY=1\nC_BUTTON = KELK_c\n");
+    EXPECT_EQ(printed_by([&] { result = kel_load_config_default_names(path.c_str()); }),
+              "Kelmor: invalid KELCONFIG: KELCONFIG_JOY");
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(kel_bindings[1][0], KELK_x);
+    EXPECT_EQ(kel_bindings[2][0], KEL_UNUSED);
+}
+
+}  // namespace
