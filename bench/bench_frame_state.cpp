@@ -52,8 +52,9 @@ void start_once() {
 
 // The same counter step as the update's, on a plain table.
 inline int32_t step(int32_t counter, bool active) {
-    if (active) return counter > 0 ? counter + (counter < INT32_MAX) : 1;
-    return counter > 0 ? 0 : counter - (counter > INT32_MIN);
+    const int32_t held = counter > 0 ? counter + (counter < INT32_MAX) : 1;
+    const int32_t released = counter > 0 ? 0 : counter - (counter > INT32_MIN);
+    return active ? held : released;
 }
 
 void BM_FloorStep400(benchmark::State &state) {

@@ -25,20 +25,33 @@ const int kUpSlot = -KELJ1_UP;
 const int kButton0Slot = -KELJ1_BUTTON0;  // button i is this minus i
 
 // The counter step: frames held count up from 1, frames released down from
-// 0; both stop at the 32-bit limits rather than wrap.
+// 0; both stop at the 32-bit limits rather than wrap.  Both results are
+// computed and one is selected, so no branch depends on what is held.
 inline int32_t step(int32_t counter, bool active) {
-    if (active) return counter > 0 ? counter + (counter < INT32_MAX) : 1;
-    return counter > 0 ? 0 : counter - (counter > INT32_MIN);
+    const int32_t held = counter > 0 ? counter + (counter < INT32_MAX) : 1;
+    const int32_t released = counter > 0 ? 0 : counter - (counter > INT32_MIN);
+    return active ? held : released;
 }
 
 inline void step_slot(int slot, bool active) {
     kel_slot_counters[slot] = step(kel_slot_counters[slot], active);
 }
 
+// Steps a run of counters from a run of state bytes.  The two never overlap
+// and the count is a multiple of 16, which lets the compiler step 16 at once.
+template <int Count>
+void step_run(int32_t *__restrict counters, const Uint8 *__restrict active) {
+    for (int s = 0; s < Count; ++s) counters[s] = step(counters[s], active[s] != 0);
+}
+
 void poll_keyboard() {
+    static const Uint8 kNoKeys[kKeyboardSlots] = {};
     const Uint8 *keys = SDL_GetKeyState(nullptr);
     // SDL hands out its own static array; a null one reads as all keys up.
-    for (int s = 0; s < kKeyboardSlots; ++s) step_slot(s, keys != nullptr && keys[s] != 0);
+    if (keys == nullptr) keys = kNoKeys;
+    const int bulk = kKeyboardSlots / 16 * 16;
+    step_run<bulk>(kel_slot_counters, keys);
+    for (int s = bulk; s < kKeyboardSlots; ++s) step_slot(s, keys[s] != 0);
 }
 
 void poll_joystick(int j) {
