@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds the configuration reader's libFuzzer target with clang in its own
+# build directory and runs it for a bounded time; any crash, leak or
+# sanitizer report makes it fail.
+#   scripts/fuzz.sh [SECONDS]    default 60
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=${1:-60}
+build=build/fuzz
+
+bash scripts/install-deps.sh
+CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELMOR_WERROR=ON \
+  -DKELMOR_FUZZ=ON -DKELMOR_BUILD_TESTS=OFF -DKELMOR_BUILD_TOOL=OFF -DKELMOR_BUILD_BENCH=OFF
+cmake --build "$build" --target fuzz_config_reader -j"$(nproc)"
+
+# New inputs go to the working corpus in the build directory; the seeds in
+# fuzz/corpus stay as they are.
+mkdir -p "$build/corpus" "$build/artifacts"
+export ASAN_OPTIONS="detect_leaks=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+"$build/fuzz/fuzz_config_reader" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
+  -dict=fuzz/config.dict -artifact_prefix="$build/artifacts/" -print_final_stats=1 \
+  "$build/corpus" fuzz/corpus
