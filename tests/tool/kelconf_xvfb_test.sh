@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Drives the config tool in a real X window, as a player would: rebinds a
+# user button from the keyboard, saves, quits, and checks the console lines
+# and the saved file.  Also checks that a missing configuration file ends the
+# tool with status 1.
+#   kelconf_xvfb_test.sh PATH/TO/utf_kelconf [SCREENSHOT.png]
+set -euo pipefail
+tool=$(realpath "$1")
+shot=${2:-}
+
+work=$(mktemp -d)
+xvfb_pid=
+tool_pid=
+cleanup() {
+  [ -n "$tool_pid" ] && kill "$tool_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*"; echo "--- console:"; cat "$work/out.log" 2>/dev/null || true; exit 1; }
+
+# A display number nobody uses.
+for n in $(seq 90 190); do
+  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || break
+done
+Xvfb ":$n" -screen 0 640x640x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY=":$n" SDL_VIDEODRIVER=x11
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+
+# 1. No configuration file: the window opens, then the tool gives up.
+mkdir "$work/empty"
+status=0
+(cd "$work/empty" && timeout 20 "$tool" >"$work/out.log") || status=$?
+[ "$status" -eq 1 ] || fail "missing file: exit status $status, expected 1"
+[ "$(cat "$work/out.log")" = "$(printf '0 joysticks detected\nsave/key.conf: cannot load')" ] ||
+  fail "missing file: unexpected console lines"
+
+# 2. A session: rebind A_BUTTON, save, quit.
+mkdir -p "$work/game/save"
+printf 'A_BUTTON = KELK_z KELJ1_BUTTON0\nB_BUTTON = KELK_x\n' >"$work/game/save/key.conf"
+(cd "$work/game" && exec timeout 60 "$tool" >"$work/out.log") &
+tool_pid=$!
+
+window=
+for _ in $(seq 100); do
+  window=$(xdotool search --onlyvisible --pid "$tool_pid" 2>/dev/null | head -n1 || true)
+  [ -z "$window" ] && window=$(xdotool search --onlyvisible --name '.*' 2>/dev/null | head -n1 || true)
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || fail "no window appeared"
+xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+sleep 0.5
+
+press() { xdotool key --delay 80 "$@"; sleep 0.2; }
+press Down Down Return     # A_BUTTON, column 1, capture mode
+press c                    # the new binding
+if [ -n "$shot" ]; then
+  press Right              # cursor to KELJ1_BUTTON0 so both colours show
+  import -window root "$shot"
+  press Left
+fi
+press s Return             # save
+press Escape Return        # quit
+
+status=0
+wait "$tool_pid" || status=$?
+tool_pid=
+[ "$status" -eq 0 ] || fail "exit status $status after Quit"
+
+grep -qx '0 joysticks detected' "$work/out.log" || fail "no joystick line"
+[ "$(grep -c -x 'save to save/key.conf' "$work/out.log")" -eq 1 ] || fail "expected one save line"
+grep -q '^/' "$work/out.log" || fail "no font path among the console lines"
+
+expected=$(printf 'A_BUTTON = KELK_c KELJ1_BUTTON0\nB_BUTTON = KELK_x')
+head -n 2 "$work/game/save/key.conf" | diff <(echo "$expected") - || fail "saved bindings differ"
+grep -qx 'KELCONFIG_JOYSTICK1_THRESHOULD_DOWN=8192' "$work/game/save/key.conf" || fail "thresholds missing"
+echo "1 passed, 0 failed"

@@ -1,0 +1,160 @@
+// Binding capture and joystick calibration.
+#include "tool_fixture.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Thresholds {
+    int32_t left, down, up, right;
+    bool operator==(const Thresholds &o) const {
+        return left == o.left && down == o.down && up == o.up && right == o.right;
+    }
+};
+
+std::ostream &operator<<(std::ostream &out, const Thresholds &t) {
+    return out << "L" << t.left << " D" << t.down << " U" << t.up << " R" << t.right;
+}
+
+Thresholds thresholds_of(int j) {
+    return {kel_neg_threshold[j][0], kel_pos_threshold[j][1], kel_neg_threshold[j][1], kel_pos_threshold[j][0]};
+}
+
+class Calibration : public ToolTest {
+protected:
+    // One bound user button and two joysticks: "Threshold1" is row 3 and
+    // "Threshold2" row 4.
+    void start_calibration(int joystick) {
+        setup_menu({0}, 2);
+        menu.cursor_row = 3 + joystick;
+        menu.capture = 1;
+    }
+    void feed(const SDL_Event &event) { calibrate_joystick(&event); }
+};
+
+TEST_F(Calibration, ThresholdsFromTheExtremesSeen) {
+    const SDL_Event end = key_event(SDL_KEYDOWN, SDLK_RETURN);
+    const struct {
+        const char *what;
+        std::vector<SDL_Event> motion;
+        Thresholds expected;
+    } cases[] = {
+        {"no motion", {}, {0, 0, 0, 0}},
+        {"full travel",
+         {joy_axis_event(0, 0, 32767), joy_axis_event(0, 0, -32768), joy_axis_event(0, 1, 32767),
+          joy_axis_event(0, 1, -32768)},
+         {16384, 16383, 16384, 16383}},
+        {"right only", {joy_axis_event(0, 0, 32767)}, {-6553, 0, 0, 16383}},
+        {"truncation toward zero", {joy_axis_event(0, 0, 7)}, {-1, 0, 0, 3}},
+        {"other joystick and axis 2", {joy_axis_event(1, 0, 32767), joy_axis_event(0, 2, 32767)}, {0, 0, 0, 0}},
+        {"down then partly back", {joy_axis_event(0, 1, 20000), joy_axis_event(0, 1, 5000)}, {0, 10000, -4000, 0}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(kel_init(), 0);
+        reset_calibration();
+        start_calibration(0);
+        for (const SDL_Event &event : c.motion) {
+            feed(event);
+            EXPECT_EQ(menu.capture, 1);
+        }
+        feed(end);
+        EXPECT_EQ(menu.capture, 0);
+        EXPECT_EQ(thresholds_of(0), c.expected);
+        EXPECT_EQ(thresholds_of(1), (Thresholds{8192, 8192, 8192, 8192}));
+        char status[256];
+        std::snprintf(status, sizeof status, "LEFT: %d, DOWN: %d, UP: %d, RIGHT: %d", c.expected.left,
+                      c.expected.down, c.expected.up, c.expected.right);
+        EXPECT_STREQ(menu.status, status);
+    }
+}
+
+TEST_F(Calibration, OnlyTheActivationInputsEndIt) {
+    const struct {
+        int joystick;
+        SDL_Event event;
+        bool ends;
+    } cases[] = {
+        {0, key_event(SDL_KEYDOWN, SDLK_z), true},
+        {0, key_event(SDL_KEYDOWN, SDLK_SPACE), true},
+        {0, key_event(SDL_KEYDOWN, SDLK_RETURN), true},
+        {1, joy_button_event(SDL_JOYBUTTONDOWN, 0, 0), true},
+        {1, joy_button_event(SDL_JOYBUTTONDOWN, 1, 0), false},  // the second joystick's own button 0
+        {0, key_event(SDL_KEYUP, SDLK_RETURN), false},
+        {0, key_event(SDL_KEYDOWN, SDLK_ESCAPE), false},
+        {0, key_event(SDL_KEYDOWN, SDLK_q), false},
+    };
+    for (const auto &c : cases) {
+        start_calibration(c.joystick);
+        feed(c.event);
+        EXPECT_EQ(menu.capture, c.ends ? 0 : 1) << "joystick " << c.joystick << " event type " << int(c.event.type);
+    }
+}
+
+TEST_F(Calibration, ASecondCalibrationGoesOnFromTheFirst) {
+    start_calibration(1);
+    feed(joy_axis_event(1, 0, 30000));
+    feed(joy_axis_event(1, 0, -30000));
+    feed(key_event(SDL_KEYDOWN, SDLK_RETURN));
+    const Thresholds first = thresholds_of(1);
+    EXPECT_EQ(first, (Thresholds{15000, 0, 0, 15000}));
+
+    start_calibration(1);
+    feed(joy_axis_event(1, 0, 10000));
+    feed(joy_axis_event(1, 0, -10000));
+    feed(key_event(SDL_KEYDOWN, SDLK_RETURN));
+    EXPECT_EQ(thresholds_of(1), first);
+}
+
+class BindingCapture : public ToolTest {};
+
+TEST_F(BindingCapture, TakesTheFirstInputWithACode) {
+    const struct {
+        const char *what;
+        int column;
+        SDL_Event event;
+        std::vector<int16_t> first_two;
+    } cases[] = {
+        {"key x in column 1", 1, key_event(SDL_KEYDOWN, SDLK_x), {KELK_x, KELK_b}},
+        {"escape in column 1", 1, key_event(SDL_KEYDOWN, SDLK_ESCAPE), {KELK_ESCAPE, KELK_b}},
+        {"return in column 2", 2, key_event(SDL_KEYDOWN, SDLK_RETURN), {KELK_a, KELK_RETURN}},
+        {"stick beyond threshold", 2, joy_axis_event(0, 0, -20000), {KELK_a, KELJ1_LEFT}},
+        {"second joystick button 3", 1, joy_button_event(SDL_JOYBUTTONDOWN, 1, 3), {KELJ2_BUTTON3, KELK_b}},
+        {"left mouse button", 1, mouse_button_event(SDL_MOUSEBUTTONDOWN, 1), {KELM_BUTTONLEFT, KELK_b}},
+        {"key without symbol", 1, key_event(SDL_KEYDOWN, SDLK_UNKNOWN), {0, KELK_b}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(kel_init(), 0);
+        ASSERT_EQ(kel_add_binding(3, KELK_a), 0);
+        ASSERT_EQ(kel_add_binding(3, KELK_b), 0);
+        setup_menu({}, 0);
+        menu.cursor_row = 2;  // user button 3, the only one shown
+        menu.cursor_column = c.column;
+        menu.capture = 1;
+
+        for (const SDL_Event &ignored : {key_event(SDL_KEYUP, SDLK_RETURN), joy_axis_event(0, 0, 100),
+                                         plain_event(SDL_MOUSEMOTION)}) {
+            capture_binding(kel_translate_event(&ignored));
+            EXPECT_EQ(menu.capture, 1);
+        }
+        capture_binding(kel_translate_event(&c.event));
+        EXPECT_EQ(menu.capture, 0);
+        EXPECT_EQ(std::vector<int16_t>(kel_bindings[3], kel_bindings[3] + 2), c.first_two);
+        EXPECT_EQ(kel_bindings[3][2], KEL_UNUSED);
+    }
+}
+
+TEST_F(BindingCapture, ColumnTwoOfAOneBindingButtonAddsTheSecond) {
+    setup_menu({0, 4}, 0);
+    menu.cursor_row = 3;  // user button 4
+    menu.cursor_column = 2;
+    menu.capture = 1;
+    capture_binding(KELK_a);  // the same code as user button 0's binding
+    EXPECT_EQ(kel_bindings[4][0], KELK_a - 4);
+    EXPECT_EQ(kel_bindings[4][1], KELK_a);
+    EXPECT_EQ(kel_bindings[0][0], KELK_a);
+}
+
+}  // namespace

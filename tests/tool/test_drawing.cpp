@@ -1,0 +1,151 @@
+// The drawn screen: where texts land, which one carries the cursor colour,
+// and the interface texts in Japanese.
+#include "font_discovery.h"
+#include "tool_fixture.h"
+
+#include <SDL_ttf.h>
+
+#include <string>
+
+namespace {
+
+struct Counts {
+    int black = 0, red = 0, blue = 0;
+};
+
+// Pixels of each text colour inside one grid cell (160 x 20 pixels).
+Counts cell(int column, int row) {
+    Counts counts;
+    SDL_Surface *screen = menu.screen;
+    SDL_LockSurface(screen);
+    for (int y = 20 * row + 60; y < 20 * row + 80 && y < screen->h; ++y)
+        for (int x = 160 * column + 20; x < 160 * column + 180 && x < screen->w; ++x) {
+            const Uint32 pixel = static_cast<Uint32 *>(screen->pixels)[y * screen->pitch / 4 + x];
+            Uint8 r, g, b;
+            SDL_GetRGB(pixel, screen->format, &r, &g, &b);
+            if (r == 0 && g == 0 && b == 0) ++counts.black;
+            if (r == 255 && g == 0 && b == 0) ++counts.red;
+            if (r == 0 && g == 0 && b == 255) ++counts.blue;
+        }
+    SDL_UnlockSurface(screen);
+    return counts;
+}
+
+class Drawing : public ToolTest {
+protected:
+    void SetUp() override {
+        ToolTest::SetUp();
+        screen_ = SDL_SetVideoMode(480, 480, 32, 0);
+        ASSERT_NE(screen_, nullptr) << SDL_GetError();
+        ASSERT_EQ(TTF_Init(), 0);
+        printed_by([] { find_fonts(); });
+        if (font_count == 0) GTEST_SKIP() << "no Japanese TrueType font installed";
+        font_index = 0;
+        current_font = nullptr;
+        open_current_font();
+        ASSERT_NE(current_font, nullptr);
+
+        // User buttons 0 and 1 shown, user button 2 bound to a slot without
+        // a name, then a name; two joysticks.
+        ASSERT_EQ(kel_add_binding(0, KELK_z), 0);
+        ASSERT_EQ(kel_add_binding(0, KELJ1_BUTTON0), 0);
+        ASSERT_EQ(kel_add_binding(0, KELK_c), 0);
+        ASSERT_EQ(kel_add_binding(1, KELK_x), 0);
+        ASSERT_EQ(kel_add_binding(2, KELK_a), 0);
+        ASSERT_EQ(kel_add_binding(2, KELK_b), 0);
+        kel_bindings[2][0] = 0;  // a key SDL reported without a symbol
+        menu_setup(screen_, "unused.conf", 2);
+    }
+    void TearDown() override {
+        if (current_font != nullptr) TTF_CloseFont(current_font);
+        current_font = nullptr;
+        TTF_Quit();
+    }
+    SDL_Surface *screen_ = nullptr;
+};
+
+TEST_F(Drawing, CursorCellIsRedInNormalModeAndBlueInCaptureMode) {
+    menu.cursor_row = 2;
+    menu.cursor_column = 2;
+    draw_menu();
+    EXPECT_GT(cell(2, 2).red, 0);    // KELJ1_BUTTON0, the selected binding
+    EXPECT_EQ(cell(1, 2).red, 0);    // KELK_z beside it
+    EXPECT_GT(cell(1, 2).black, 0);
+    EXPECT_EQ(cell(0, 2).red, 0);    // the user button's name is never highlighted
+    EXPECT_GT(cell(0, 2).black, 0);
+    EXPECT_EQ(cell(0, -2).red, 0);   // nor the title
+    EXPECT_GT(cell(0, -2).black, 0);
+
+    menu.capture = 1;
+    draw_menu();
+    EXPECT_GT(cell(2, 2).blue, 0);
+    EXPECT_EQ(cell(2, 2).red, 0);
+}
+
+TEST_F(Drawing, ValuesOfOtherRowsAreHighlightedWhateverTheColumn) {
+    // Rows: 2, 3, 4 user buttons, 5 and 6 thresholds, 7 Save, 8 Quit.
+    for (int row : {0, 1, 5, 6, 7, 8}) {
+        menu.cursor_row = row;
+        menu.cursor_column = 2;
+        draw_menu();
+        EXPECT_GT(cell(1, row).red, 0) << row;
+        EXPECT_EQ(cell(0, row).red, 0) << row;
+    }
+}
+
+TEST_F(Drawing, BindingCells) {
+    menu.cursor_row = 3;  // user button 1 has no second binding
+    menu.cursor_column = 2;
+    draw_menu();
+    for (int column = 0; column < 3; ++column) EXPECT_EQ(cell(column, 3).red, 0) << column;
+    EXPECT_EQ(cell(2, 3).black, 0);
+
+    EXPECT_EQ(cell(1, 4).black, 0);  // binding 0 without a name leaves its cell empty
+    EXPECT_GT(cell(2, 4).black, 0);  // binding 1 is still drawn in column 2
+}
+
+TEST_F(Drawing, StatusLineTwoRowsBelowQuit) {
+    draw_menu();
+    EXPECT_EQ(cell(0, 10).black, 0);  // empty status line draws nothing
+    std::snprintf(menu.status, sizeof menu.status, "%s", "Saved!");
+    draw_menu();
+    EXPECT_GT(cell(0, 10).black, 0);
+    EXPECT_EQ(cell(0, 9).black, 0);
+}
+
+TEST_F(Drawing, JapaneseTexts) {
+    const struct {
+        const char *text;
+        const char *english, *japanese;
+    } cases[] = {
+        {"Kelmor config tool", "Kelmor config tool", "Kelmor 設定ツール"},
+        {"language", "language", "言語"},
+        {"english", "english", "英語"},
+        {"japanese", "japanese", "日本語"},
+        {"font", "font", "フォント"},
+        {"A_BUTTON", "A_BUTTON", "Aボタン"},
+        {"UP_BUTTON", "UP_BUTTON", "上ボタン"},
+        {"END_BUTTON", "END_BUTTON", "終了ボタン"},
+        {"Saved!", "Saved!", "保存しました"},
+        {"Threshold1", "Threshold1", "軸設定1"},
+        {"Threshold2", "Threshold2", "軸設定2"},
+        {"Save", "Save", "Save"},
+        {"Quit", "Quit", "Quit"},
+        {"KELK_z", "KELK_z", "KELK_z"},
+        {"LEFT: 0, DOWN: 0, UP: 0, RIGHT: 0", "LEFT: 0, DOWN: 0, UP: 0, RIGHT: 0",
+         "LEFT: 0, DOWN: 0, UP: 0, RIGHT: 0"},
+    };
+    for (const auto &c : cases) {
+        menu.language = 0;
+        EXPECT_STREQ(translate(c.text), c.english);
+        menu.language = 1;
+        EXPECT_STREQ(translate(c.text), c.japanese);
+    }
+    // The Japanese screen draws its texts too.
+    menu.cursor_row = 2;
+    draw_menu();
+    EXPECT_GT(cell(0, 0).black, 0);
+    EXPECT_GT(cell(1, 0).black, 0);
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+// What the main loop does with each input in normal and capture mode.
+#include "font_discovery.h"
+#include "tool_fixture.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+SDL_Event key(SDLKey sym) { return key_event(SDL_KEYDOWN, sym); }
+
+class MainLoop : public ToolTest {
+protected:
+    // Two bound user buttons and two joysticks: rows 0 language, 1 font,
+    // 2 and 3 user buttons, 4 and 5 thresholds, 6 Save, 7 Quit.
+    void SetUp() override {
+        ToolTest::SetUp();
+        setup_menu({0, 1}, 2);
+        font_count = 0;
+        font_index = 0;
+    }
+    // Feeds the events as the loop would, emptying the status line where it
+    // would; false when one of them left the loop.
+    bool feed(const std::vector<SDL_Event> &events) {
+        for (const SDL_Event &event : events) {
+            if (status_clear) menu.status[0] = '\0';
+            status_clear = 1;
+            if (handle_event(event)) return false;
+        }
+        return true;
+    }
+};
+
+TEST_F(MainLoop, Navigation) {
+    const struct {
+        const char *what;
+        std::vector<SDL_Event> events;
+        int row, column, language, capture;
+    } cases[] = {
+        {"up on row 0", {key(SDLK_UP)}, 0, 1, 0, 0},
+        {"down twice", {key(SDLK_DOWN), key(SDLK_DOWN)}, 2, 1, 0, 0},
+        {"stick down", {joy_axis_event(0, 1, 9000)}, 1, 1, 0, 0},
+        {"second stick ignored", {joy_axis_event(1, 1, 9000)}, 0, 1, 0, 0},
+        {"down past the last row", std::vector<SDL_Event>(12, key(SDLK_DOWN)), 7, 1, 0, 0},
+        {"language right twice", {key(SDLK_RIGHT), key(SDLK_RIGHT)}, 0, 1, 1, 0},
+        {"language right then left twice", {key(SDLK_RIGHT), key(SDLK_LEFT), key(SDLK_LEFT)}, 0, 1, 0, 0},
+        {"column right twice", {key(SDLK_DOWN), key(SDLK_DOWN), key(SDLK_RIGHT), key(SDLK_RIGHT)}, 2, 2, 0, 0},
+        {"column survives moves", {key(SDLK_DOWN), key(SDLK_DOWN), key(SDLK_RIGHT), key(SDLK_DOWN)}, 3, 2, 0, 0},
+        {"column changes on Quit", {key(SDLK_q), key(SDLK_RIGHT)}, 7, 2, 0, 0},
+        {"s jumps to Save", {key(SDLK_s)}, 6, 1, 0, 0},
+        {"escape jumps to Quit", {key(SDLK_ESCAPE)}, 7, 1, 0, 0},
+        {"activation on rows 0 and 1", {key(SDLK_RETURN), key(SDLK_DOWN), key(SDLK_SPACE)}, 1, 1, 0, 0},
+        {"activation on a button row", {key(SDLK_DOWN), key(SDLK_DOWN), key(SDLK_z)}, 2, 1, 0, 1},
+        {"joystick button 0 activates", {key(SDLK_DOWN), key(SDLK_DOWN), joy_button_event(SDL_JOYBUTTONDOWN, 0, 0)},
+         2, 1, 0, 1},
+        {"arrows are input in capture mode", {key(SDLK_DOWN), key(SDLK_DOWN), key(SDLK_RETURN), key(SDLK_UP)}, 2, 1, 0, 0},
+        {"activation on a threshold row", {key(SDLK_s), key(SDLK_UP), key(SDLK_RETURN), key(SDLK_UP)}, 5, 1, 0, 1},
+        {"other keys do nothing", {key(SDLK_a), joy_button_event(SDL_JOYBUTTONDOWN, 1, 0)}, 0, 1, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        menu_setup(nullptr, "unused.conf", 2);
+        EXPECT_TRUE(feed(c.events));
+        EXPECT_EQ(menu.cursor_row, c.row);
+        EXPECT_EQ(menu.cursor_column, c.column);
+        EXPECT_EQ(menu.language, c.language);
+        EXPECT_EQ(menu.capture, c.capture);
+    }
+    // The up arrow captured above became user button 0's binding.
+    EXPECT_EQ(kel_bindings[0][0], KELK_UP);
+}
+
+TEST_F(MainLoop, LeavingTheLoop) {
+    const struct {
+        const char *what;
+        std::vector<SDL_Event> events;
+        bool leaves;
+    } cases[] = {
+        {"escape alone", {key(SDLK_ESCAPE)}, false},
+        {"q then activation", {key(SDLK_q), key(SDLK_RETURN)}, true},
+        {"window closed", {plain_event(SDL_QUIT)}, true},
+        {"window closed in capture mode", {key(SDLK_DOWN), key(SDLK_DOWN), key(SDLK_RETURN), plain_event(SDL_QUIT)}, true},
+        {"window closed while calibrating", {key(SDLK_s), key(SDLK_UP), key(SDLK_RETURN), plain_event(SDL_QUIT)}, true},
+    };
+    for (const auto &c : cases) {
+        menu_setup(nullptr, "unused.conf", 2);
+        EXPECT_EQ(!feed(c.events), c.leaves) << c.what;
+    }
+}
+
+std::string file_text(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST_F(MainLoop, SaveRowWritesTheFileAndShowsSavedUntilAHandledInput) {
+    char dir[] = "/tmp/kelconf-save-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string path = std::string(dir) + "/key.conf";
+    menu_setup(nullptr, path.c_str(), 2);
+
+    EXPECT_EQ(printed_by([&] { EXPECT_TRUE(feed({key(SDLK_s)})); }), "");
+    EXPECT_EQ(file_text(path), "");  // moving to Save saves nothing
+    EXPECT_EQ(printed_by([&] { EXPECT_TRUE(feed({key(SDLK_RETURN)})); }), "save to " + path + "\n");
+    EXPECT_NE(file_text(path).find("A_BUTTON = KELK_a\nB_BUTTON = KELK_b\n"), std::string::npos);
+    EXPECT_STREQ(menu.status, "Saved!");
+
+    EXPECT_TRUE(feed({key_event(SDL_KEYUP, SDLK_RETURN), plain_event(SDL_MOUSEMOTION)}));
+    EXPECT_STREQ(menu.status, "Saved!");  // unhandled inputs keep it
+    EXPECT_TRUE(feed({key(SDLK_DOWN)}));
+    EXPECT_STREQ(menu.status, "Saved!");  // still drawn in the frame after the move
+    EXPECT_TRUE(feed({key(SDLK_UP)}));
+    EXPECT_STREQ(menu.status, "");
+
+    EXPECT_EQ(printed_by([&] { EXPECT_TRUE(feed({key(SDLK_RETURN)})); }), "save to " + path + "\n");
+    std::remove(path.c_str());
+    rmdir(dir);
+}
+
+TEST_F(MainLoop, FailedSaveSaysSoAndShowsNoSaved) {
+    const std::string path = "/nonexistent-dir/key.conf";
+    menu_setup(nullptr, path.c_str(), 0);
+    EXPECT_EQ(printed_by([&] { EXPECT_TRUE(feed({key(SDLK_s), key(SDLK_RETURN)})); }),
+              "save to " + path + "\n" + path + ": cannot save\n");
+    EXPECT_STREQ(menu.status, "");
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+// Which user buttons get a row, and what each row of the menu is.
+#include "tool_fixture.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Row kinds as one string, one letter a row: L language, F font, B user
+// button, T threshold, S save, Q quit.
+std::string row_kinds() {
+    std::string kinds;
+    for (int row = 0; row <= menu.last_row; ++row) {
+        if (row == 0) kinds += 'L';
+        else if (row == 1) kinds += 'F';
+        else if (is_button_row(row)) kinds += 'B';
+        else if (is_threshold_row(row)) kinds += 'T';
+        else if (row == menu.last_row - 1) kinds += 'S';
+        else if (row == menu.last_row) kinds += 'Q';
+        else kinds += '?';
+    }
+    return kinds;
+}
+
+class MenuLayout : public ToolTest {};
+
+TEST_F(MenuLayout, RowsFollowShownButtonsAndJoysticks) {
+    const struct {
+        std::vector<int> bound;
+        int joysticks;
+        int last_row;
+        std::string kinds;
+        std::vector<int> shown;
+    } cases[] = {
+        {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 2, 15, "LFBBBBBBBBBBTTSQ", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {{0, 1, 5}, 0, 6, "LFBBBSQ", {0, 1, 5}},
+        {{9, 3}, 1, 6, "LFBBTSQ", {3, 9}},
+        {{}, 0, 3, "LFSQ", {}},
+        {{}, 2, 5, "LFTTSQ", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kinds);
+        ASSERT_EQ(kel_init(), 0);
+        setup_menu({}, 0);
+        for (int button : c.bound) ASSERT_EQ(kel_add_binding(button, KELK_a), 0);
+        menu_setup(nullptr, "unused.conf", c.joysticks);
+        EXPECT_EQ(menu.last_row, c.last_row);
+        EXPECT_EQ(row_kinds(), c.kinds);
+        ASSERT_EQ(shown_button_count(), static_cast<int>(c.shown.size()));
+        for (size_t n = 0; n < c.shown.size(); ++n) EXPECT_EQ(shown_button(static_cast<int>(n)), c.shown[n]);
+        EXPECT_EQ(shown_button(static_cast<int>(c.shown.size())), -1);
+        for (int j = 0; j < c.joysticks; ++j) EXPECT_EQ(threshold_joystick(2 + shown_button_count() + j), j);
+    }
+}
+
+TEST_F(MenuLayout, WalkStopsAtTheEndOfTheNameListOrOfTheTable) {
+    for (int b = 0; b < 10; ++b) ASSERT_EQ(kel_add_binding(b, KELK_a), 0);
+    const char *three[] = {"A_BUTTON", "B_BUTTON", "C_BUTTON", nullptr};
+    menu_setup(nullptr, "unused.conf", 0);
+    menu.button_names = three;
+    EXPECT_EQ(shown_button_count(), 3);
+
+    ASSERT_EQ(kel_add_binding(11, KELK_b), 0);  // the table grows to 20
+    ASSERT_EQ(kel_resize_buttons(10), 0);       // and back: 11 is gone
+    const char *twelve[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", nullptr};
+    menu.button_names = twelve;
+    EXPECT_EQ(shown_button_count(), 10);
+}
+
+TEST_F(MenuLayout, StartValues) {
+    setup_menu({0}, 1, "some/path.conf");
+    EXPECT_EQ(menu.cursor_row, 0);
+    EXPECT_EQ(menu.cursor_column, 1);
+    EXPECT_EQ(menu.language, 0);
+    EXPECT_EQ(menu.capture, 0);
+    EXPECT_STREQ(menu.status, "");
+    EXPECT_EQ(menu.button_names, kel_default_button_names);
+    EXPECT_STREQ(menu.config_path, "some/path.conf");
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+// Start-up, the main loop and leaving.
+#include "main_loop.h"
+
+#include "font_discovery.h"
+#include "kelmor.h"
+#include "menu.h"
+
+#include <SDL_ttf.h>
+
+#include <cstdio>
+#include <cstring>
+
+int status_clear = 1;
+
+namespace {
+
+const char *const kDefaultConfigPath = "save/key.conf";
+
+int count_open_joysticks() {
+    int count = 0;
+    while (count <= 1 && SDL_JoystickOpened(count)) ++count;
+    return count;
+}
+
+// The first font of the list that opens; none when no listed font does.
+void open_first_usable_font() {
+    for (font_index = 0; font_index < font_count; ++font_index) {
+        open_current_font();
+        if (current_font != nullptr) return;
+    }
+    font_index = 0;
+}
+
+void move_cursor_row(int delta) {
+    const int row = menu.cursor_row + delta;
+    if (row >= 0 && row <= menu.last_row) menu.cursor_row = row;
+}
+
+// Right (+1) or left (-1) on the cursor row.
+void move_sideways(int delta) {
+    if (menu.cursor_row == 0) {
+        const int language = menu.language + delta;
+        if (language >= 0 && language <= 1) menu.language = language;
+    } else if (menu.cursor_row == 1) {
+        const int index = font_index + delta;
+        if (index >= 0 && index <= font_count - 1) font_index = index;
+        open_current_font();  // also when the index stayed at an end
+    } else {
+        const int column = menu.cursor_column + delta;
+        if (column >= 1 && column <= 2) menu.cursor_column = column;
+    }
+}
+
+void save() {
+    const int result = kel_save_config(menu.config_path, menu.button_names, kel_default_group_names);
+    std::printf("save to %s\n", menu.config_path);
+    if (result == 0) {
+        std::snprintf(menu.status, sizeof menu.status, "%s", "Saved!");
+        status_clear = 0;
+    } else {
+        std::printf("%s: cannot save\n", menu.config_path);
+    }
+}
+
+// Activation; true when it leaves the loop.
+bool activate() {
+    if (menu.cursor_row == menu.last_row) return true;
+    if (menu.cursor_row == menu.last_row - 1)
+        save();
+    else if (menu.cursor_row > 1)
+        menu.capture = 1;
+    return false;
+}
+
+}  // namespace
+
+int start_tool(int argc, char **argv) {
+    status_clear = 1;
+    reset_calibration();
+    const char *path = argc > 1 ? argv[1] : kDefaultConfigPath;
+
+    SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
+    SDL_Surface *screen = SDL_SetVideoMode(480, 480, 32, 0);
+    if (screen == nullptr) {
+        std::printf("cannot open a window: %s\n", SDL_GetError());
+        SDL_Quit();
+        return 1;
+    }
+    TTF_Init();
+    kel_init();
+
+    const int joysticks = count_open_joysticks();
+    std::printf("%d joysticks detected\n", joysticks);
+    if (kel_load_config(path, kel_default_button_names, kel_default_group_names) < 0) {
+        std::printf("%s: cannot load\n", path);
+        return 1;
+    }
+    find_fonts();
+    menu_setup(screen, path, joysticks);
+    current_font = nullptr;
+    open_first_usable_font();
+    if (current_font == nullptr) {
+        std::printf("no Japanese TrueType font found\n");
+        SDL_Quit();
+        return 1;
+    }
+    return 0;
+}
+
+bool handle_event(const SDL_Event &event) {
+    const int32_t code = kel_translate_event(&event);
+    if (code == KELE_QUIT) return true;
+    if (menu.capture) {
+        if (menu.cursor_row > menu.last_row - menu.joystick_count - 2)
+            calibrate_joystick(&event);
+        else
+            capture_binding(code);
+        return false;
+    }
+    switch (code) {
+    case KELK_DOWN:
+    case KELJ1_DOWN: move_cursor_row(+1); break;
+    case KELK_UP:
+    case KELJ1_UP: move_cursor_row(-1); break;
+    case KELK_RIGHT:
+    case KELJ1_RIGHT: move_sideways(+1); break;
+    case KELK_LEFT:
+    case KELJ1_LEFT: move_sideways(-1); break;
+    case KELJ1_BUTTON0:
+    case KELK_z:
+    case KELK_SPACE:
+    case KELK_RETURN: return activate();
+    case KELK_s: menu.cursor_row = menu.last_row - 1; break;
+    case KELK_q:
+    case KELK_ESCAPE: menu.cursor_row = menu.last_row; break;
+    default: status_clear = 0; break;  // keeps the status line
+    }
+    return false;
+}
+
+void run_main_loop() {
+    for (;;) {
+        draw_menu();
+        if (status_clear) menu.status[0] = '\0';
+        status_clear = 1;
+        SDL_Event event;
+        if (SDL_WaitEvent(&event) == 0) {
+            std::printf("cannot wait for events: %s\n", SDL_GetError());
+            return;
+        }
+        if (handle_event(event)) return;
+    }
+}
+
+int leave_tool() {
+    if (current_font != nullptr) TTF_CloseFont(current_font);
+    current_font = nullptr;
+    SDL_Quit();
+    return 0;
+}

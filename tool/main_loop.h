@@ -1,0 +1,23 @@
+// The config tool's start-up, its one loop and leaving.
+#ifndef KELCONF_MAIN_LOOP_H
+#define KELCONF_MAIN_LOOP_H
+
+#include <SDL.h>
+
+// 1 while the status line is to be emptied after the next frame is drawn.
+extern int status_clear;
+
+// Starts SDL, SDL_ttf and the library, loads the configuration file, finds
+// the fonts and sets up the menu.  0 on success, else the exit status.
+int start_tool(int argc, char **argv);
+
+// Acts on one event; true when the loop is to be left.
+bool handle_event(const SDL_Event &event);
+
+// Draw, wait for one event, act on it; until the loop is left.
+void run_main_loop();
+
+// Closes the font and shuts SDL down; the exit status.
+int leave_tool();
+
+#endif

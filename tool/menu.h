@@ -1,0 +1,71 @@
+// The config tool's state between two events, its row layout, drawing and
+// capture.  Everything is process-global and runs on the one thread that
+// handles SDL's events.
+#ifndef KELCONF_MENU_H
+#define KELCONF_MENU_H
+
+#include <SDL.h>
+
+#include <cstdint>
+
+// ---- Menu state and row layout -------------------------------------------
+
+struct MenuState {
+    int cursor_row;     // 0 .. last_row
+    int cursor_column;  // 1 or 2: binding (column - 1) on a user-button row
+    int language;       // 0 English, 1 Japanese
+    int capture;        // 1 while capture mode is on
+    int last_row;       // row of "Quit"; fixed at start-up
+    char status[256];   // line drawn below the menu
+    int joystick_count; // 0, 1 or 2
+    const char *const *button_names;  // user-button names in row order
+    SDL_Surface *screen;
+    const char *config_path;
+};
+
+extern MenuState menu;
+
+// Resets the record to its start values for the given configuration path,
+// counts the shown user buttons and fixes the last row.
+void menu_setup(SDL_Surface *screen, const char *config_path, int joystick_count);
+
+// Number of user buttons that get a row: walking the name list while the
+// name is set and the index is below kel_button_count, those whose binding 0
+// is set.
+int shown_button_count();
+
+// User-button index of the n-th shown user button (from 0), or -1.
+int shown_button(int n);
+
+// Row kinds of the layout: 0 language, 1 font, user buttons, thresholds,
+// Save (last row - 1) and Quit (last row).
+bool is_button_row(int row);
+bool is_threshold_row(int row);
+int threshold_joystick(int row);  // 0 for "Threshold1", 1 for "Threshold2"
+
+// ---- Capture --------------------------------------------------------------
+
+// Calibration record per [joystick][axis]: largest and smallest value seen,
+// and the rest position (always 0).
+struct CalibrationRecord {
+    int16_t maximum, minimum, rest;
+};
+extern CalibrationRecord calibration[2][2];
+
+void reset_calibration();
+// Takes code as the new binding in the cursor cell; KEL_UNUSED is ignored.
+void capture_binding(int32_t code);
+// Widens the extremes of the cursor row's joystick and rewrites its four
+// thresholds; an activation input ends calibration.
+void calibrate_joystick(const SDL_Event *event);
+
+// ---- Drawing --------------------------------------------------------------
+
+// Text after translation into the current language.
+const char *translate(const char *text);
+void draw_text(const char *text, int column, int row, SDL_Color colour);
+void draw_label(const char *text, int column, int row);
+void draw_value(const char *text, int row);
+void draw_menu();
+
+#endif

@@ -1,0 +1,60 @@
+// Menu state and row layout.
+#include "menu.h"
+
+#include "kelmor.h"
+
+#include <cstring>
+
+MenuState menu;
+
+namespace {
+
+// Calls visit(index) for each shown user button in row order until it
+// returns true; the one walk that layout, drawing and capture share.
+template <class Visit>
+void walk_shown_buttons(Visit &&visit) {
+    const char *const *names = menu.button_names;
+    for (int32_t i = 0; names != nullptr && names[i] != nullptr && i < kel_button_count; ++i)
+        if (kel_bindings[i][0] != KEL_UNUSED && visit(i)) return;
+}
+
+}  // namespace
+
+int shown_button_count() {
+    int count = 0;
+    walk_shown_buttons([&](int32_t) {
+        ++count;
+        return false;
+    });
+    return count;
+}
+
+int shown_button(int n) {
+    int found = -1;
+    int seen = 0;
+    walk_shown_buttons([&](int32_t index) {
+        if (seen++ != n) return false;
+        found = index;
+        return true;
+    });
+    return found;
+}
+
+void menu_setup(SDL_Surface *screen, const char *config_path, int joystick_count) {
+    std::memset(&menu, 0, sizeof menu);
+    menu.cursor_row = 0;
+    menu.cursor_column = 1;
+    menu.language = 0;
+    menu.capture = 0;
+    menu.button_names = kel_default_button_names;
+    menu.screen = screen;
+    menu.config_path = config_path;
+    menu.joystick_count = joystick_count;
+    menu.last_row = 3 + shown_button_count() + joystick_count;
+}
+
+bool is_button_row(int row) { return row >= 2 && row < menu.last_row - menu.joystick_count - 1; }
+
+bool is_threshold_row(int row) { return row > menu.last_row - menu.joystick_count - 2 && row < menu.last_row - 1; }
+
+int threshold_joystick(int row) { return row - (menu.last_row - menu.joystick_count - 2) - 1; }

@@ -1,0 +1,11 @@
+// The Kelmor config tool: edits the bindings and joystick thresholds of a
+// configuration file (default save/key.conf, or the first argument) in a
+// 480 x 480 window, in English or Japanese.
+#include "main_loop.h"
+
+int main(int argc, char **argv) {
+    const int failed = start_tool(argc, argv);
+    if (failed) return failed;
+    run_main_loop();
+    return leave_tool();
+}
