@@ -16,9 +16,12 @@ namespace {
 
 const char *const kDefaultConfigPath = "save/key.conf";
 
+// The leading device indexes 0 and 1 that the library opened.  SDL 1.2's
+// SDL_JoystickOpened reads a table that does not exist when its joystick
+// subsystem failed to start, so it is only asked about attached devices.
 int count_open_joysticks() {
     int count = 0;
-    while (count <= 1 && SDL_JoystickOpened(count)) ++count;
+    while (count <= 1 && count < SDL_NumJoysticks() && SDL_JoystickOpened(count)) ++count;
     return count;
 }
 

@@ -7,6 +7,8 @@
 set -euo pipefail
 tool=$(realpath "$1")
 shot=${2:-}
+# In a sanitizer build: what Xlib leaks is not the tool's.
+export LSAN_OPTIONS="suppressions=$(dirname "$(realpath "$0")")/../support/lsan_x11.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 work=$(mktemp -d)
 xvfb_pid=
