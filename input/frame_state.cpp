@@ -9,7 +9,8 @@ namespace {
 
 // Scratch for the quit peek of kel_update; filled each update, never read
 // afterwards.  Static so that the update allocates nothing.
-SDL_Event kel_quit_peek[128];
+const int kQuitPeekSize = 128;
+SDL_Event kel_quit_peek[kQuitPeekSize];
 
 const int kKeyboardSlots = SDLK_LAST;  // key symbols 0 .. 322 are slots 0 .. 322
 const int kPolledJoystickButtons = 20;
@@ -77,7 +78,7 @@ void poll_mouse() {
 
 // The quit request is only peeked: it stays in SDL's queue for the game.
 void poll_quit() {
-    const int n = SDL_PeepEvents(kel_quit_peek, 128, SDL_PEEKEVENT, SDL_QUITMASK);
+    const int n = SDL_PeepEvents(kel_quit_peek, kQuitPeekSize, SDL_PEEKEVENT, SDL_QUITMASK);
     bool pending = false;
     for (int i = 0; i < n; ++i) {
         if (kel_quit_peek[i].type == SDL_QUIT)
