@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Builds the Kelmor config tool and runs it on a sample configuration:
+# examples/sample.conf is copied to build/run/save/key.conf the first time,
+# and the tool edits that copy.  Arguments go to the tool.
+#
+# Without a display ($DISPLAY unset) the tool runs in a virtual X server for
+# a few seconds, a screenshot goes to build/run/kelconf.png, and it is closed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build/release --target utf_kelconf -j"$(nproc)"
+
+run=build/run
+mkdir -p "$run/save"
+[ -f "$run/save/key.conf" ] || cp examples/sample.conf "$run/save/key.conf"
+tool=$(realpath build/release/tool/utf_kelconf)
+cd "$run"
+
+if [ -n "${DISPLAY:-}" ]; then
+  exec "$tool" "$@"
+fi
+
+for n in $(seq 90 190); do
+  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || break
+done
+Xvfb ":$n" -screen 0 480x480x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null || true' EXIT
+export DISPLAY=":$n"
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+"$tool" "$@" &
+tool_pid=$!
+sleep 2
+import -window root kelconf.png
+kill "$tool_pid" 2>/dev/null || true
+wait "$tool_pid" 2>/dev/null || true
+echo "No display: the tool ran in Xvfb; its screen is in $(pwd)/kelconf.png"
