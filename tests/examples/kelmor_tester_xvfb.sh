@@ -11,7 +11,7 @@ close_request=$(realpath "$2")
 config=$(realpath "$3")
 here=$(cd "$(dirname "$0")" && pwd)
 # In a sanitizer build: what Xlib leaks is not the tester's.
-export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS="suppressions=$here/../support/lsan_x11.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 work=$(mktemp -d "${TMPDIR:-/tmp}/kelmor-tester.XXXXXX")
 out="$work/out"
 xvfb_pid=""
