@@ -15,21 +15,17 @@ cmake --build build/release --target utf_kelconf -j"$(nproc)"
 run=build/run
 mkdir -p "$run/save"
 [ -f "$run/save/key.conf" ] || cp examples/sample.conf "$run/save/key.conf"
-tool=$(realpath build/release/tool/utf_kelconf)
+root=$(pwd)
+tool=$root/build/release/tool/utf_kelconf
 cd "$run"
 
 if [ -n "${DISPLAY:-}" ]; then
   exec "$tool" "$@"
 fi
 
-for n in $(seq 90 190); do
-  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || break
-done
-Xvfb ":$n" -screen 0 480x480x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-export DISPLAY=":$n"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+. "$root/tests/support/xvfb.sh"
+start_xvfb . 480x480 || { echo "run-tool: Xvfb did not start" >&2; exit 1; }
+trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
 "$tool" "$@" &
 tool_pid=$!
 sleep 2

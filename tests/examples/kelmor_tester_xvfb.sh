@@ -32,24 +32,8 @@ fail() {
     exit 1
 }
 
-# Xvfb picks a free display itself and writes its number to fd 3.  Its key
-# repeat is pushed far out so that a held key stays one press.
-start_xvfb() {
-    Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -ardelay 60000 -arinterval 60000 \
-        3>"$work/display" >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    local i
-    for i in $(seq 100); do
-        if [ -s "$work/display" ]; then
-            export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
-            xdpyinfo >/dev/null 2>&1 && return 0
-        fi
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    cat "$work/xvfb.log" >&2
-    fail "Xvfb did not start"
-}
+# shellcheck source=../support/xvfb.sh
+. "$here/../support/xvfb.sh"
 
 # Starts the tester in $work with the given arguments and waits for its window.
 start_tester() {
@@ -112,7 +96,7 @@ check_frames() {
     [ "$n" -ge "$low" ] && [ "$n" -le "$high" ] || fail "'$line $n': expected $low to $high frames"
 }
 
-start_xvfb
+start_xvfb "$work" || fail "Xvfb did not start"
 mkdir -p "$work/save"
 cp "$config" "$work/save/key.conf"
 

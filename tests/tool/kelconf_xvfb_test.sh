@@ -22,15 +22,10 @@ trap cleanup EXIT
 
 fail() { echo "FAIL: $*"; echo "--- console:"; cat "$work/out.log" 2>/dev/null || true; exit 1; }
 
-# A display number nobody uses.
-for n in $(seq 90 190); do
-  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || break
-done
-Xvfb ":$n" -screen 0 640x640x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=":$n" SDL_VIDEODRIVER=x11
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+# shellcheck source=../support/xvfb.sh
+. "$(dirname "$(realpath "$0")")/../support/xvfb.sh"
+start_xvfb "$work" 640x640 || fail "Xvfb did not start"
+export SDL_VIDEODRIVER=x11
 
 # 1. No configuration file: the window opens, then the tool gives up.
 mkdir "$work/empty"

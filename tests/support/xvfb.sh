@@ -1,0 +1,23 @@
+# Sourced by the window tests and scripts/run-tool.sh.
+#   start_xvfb DIR [WIDTHxHEIGHT]
+# Starts an X server of its own on a display it picks itself (its number
+# comes back on fd 3), exports DISPLAY and sets xvfb_pid.  Key repeat is
+# pushed far out so that a held key stays one press.  Returns 1 when the
+# server does not come up; its log is DIR/xvfb.log.
+start_xvfb() {
+    local dir=$1 screen=${2:-640x480}
+    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -ardelay 60000 -arinterval 60000 \
+        3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    local i
+    for i in $(seq 100); do
+        if [ -s "$dir/display" ]; then
+            export DISPLAY=":$(tr -d '[:space:]' <"$dir/display")"
+            xdpyinfo >/dev/null 2>&1 && return 0
+        fi
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    cat "$dir/xvfb.log" >&2
+    return 1
+}
