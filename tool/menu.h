@@ -4,6 +4,8 @@
 #ifndef KELCONF_MENU_H
 #define KELCONF_MENU_H
 
+#include "kelmor.h"
+
 #include <SDL.h>
 
 #include <cstdint>
@@ -29,9 +31,17 @@ extern MenuState menu;
 // counts the shown user buttons and fixes the last row.
 void menu_setup(SDL_Surface *screen, const char *config_path, int joystick_count);
 
-// Number of user buttons that get a row: walking the name list while the
-// name is set and the index is below kel_button_count, those whose binding 0
-// is set.
+// The user buttons that get a row, in row order: walking the name list while
+// the name is set and the index is below kel_button_count, those whose
+// binding 0 is set.  Calls visit(index) for each until it returns true.  The
+// one walk that the layout, the drawing and binding capture share.
+template <class Visit>
+void walk_shown_buttons(Visit &&visit) {
+    const char *const *names = menu.button_names;
+    for (int32_t i = 0; names != nullptr && names[i] != nullptr && i < kel_button_count; ++i)
+        if (kel_bindings[i][0] != KEL_UNUSED && visit(i)) return;
+}
+
 int shown_button_count();
 
 // User-button index of the n-th shown user button (from 0), or -1.

@@ -86,13 +86,15 @@ void draw_menu() {
     draw_value(current_font_name, 1);
 
     int row = 2;
-    for (int n = 0, button; (button = shown_button(n)) >= 0; ++n, ++row) {
+    walk_shown_buttons([&](int32_t button) {
         draw_label(menu.button_names[button], 0, row);
         for (int k = 0; k < 2 && kel_bindings[button][k] != KEL_UNUSED; ++k) {
             const char *name = binding_name(kel_bindings[button][k]);
             if (name != nullptr) draw_label(name, k + 1, row);
         }
-    }
+        ++row;
+        return false;
+    });
     for (int k = 1; k <= menu.joystick_count; ++k, ++row) {
         char label[32];
         std::snprintf(label, sizeof label, "Threshold%d", k);

@@ -7,19 +7,6 @@
 
 MenuState menu;
 
-namespace {
-
-// Calls visit(index) for each shown user button in row order until it
-// returns true; the one walk that layout, drawing and capture share.
-template <class Visit>
-void walk_shown_buttons(Visit &&visit) {
-    const char *const *names = menu.button_names;
-    for (int32_t i = 0; names != nullptr && names[i] != nullptr && i < kel_button_count; ++i)
-        if (kel_bindings[i][0] != KEL_UNUSED && visit(i)) return;
-}
-
-}  // namespace
-
 int shown_button_count() {
     int count = 0;
     walk_shown_buttons([&](int32_t) {
