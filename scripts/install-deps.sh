@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libsdl1.2-dev libsdl-ttf2.0-dev libfreetype-dev
+  libsdl1.2-dev libsdl-ttf2.0-dev libfreetype-dev libx11-dev
   libgtest-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xdotool imagemagick x11-utils
