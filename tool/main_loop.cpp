@@ -141,7 +141,7 @@ bool handle_event(const SDL_Event &event) {
     return false;
 }
 
-void run_main_loop() {
+int run_main_loop() {
     for (;;) {
         draw_menu();
         if (status_clear) menu.status[0] = '\0';
@@ -149,9 +149,9 @@ void run_main_loop() {
         SDL_Event event;
         if (SDL_WaitEvent(&event) == 0) {
             std::printf("cannot wait for events: %s\n", SDL_GetError());
-            return;
+            return 1;
         }
-        if (handle_event(event)) return;
+        if (handle_event(event)) return 0;
     }
 }
 

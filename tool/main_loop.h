@@ -14,8 +14,9 @@ int start_tool(int argc, char **argv);
 // Acts on one event; true when the loop is to be left.
 bool handle_event(const SDL_Event &event);
 
-// Draw, wait for one event, act on it; until the loop is left.
-void run_main_loop();
+// Draw, wait for one event, act on it; until the loop is left.  0, or 1
+// when SDL could no longer wait for events.
+int run_main_loop();
 
 // Closes the font and shuts SDL down; the exit status.
 int leave_tool();

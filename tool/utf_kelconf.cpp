@@ -6,6 +6,7 @@
 int main(int argc, char **argv) {
     const int failed = start_tool(argc, argv);
     if (failed) return failed;
-    run_main_loop();
-    return leave_tool();
+    const int loop_failed = run_main_loop();
+    const int left = leave_tool();
+    return loop_failed ? loop_failed : left;
 }
