@@ -1,0 +1,168 @@
+#!/usr/bin/env bash
+# Builds the Windows (x86_64-w64-mingw32) dependencies of Kelmor from
+# Debian's sources into build/windows-deps/prefix: SDL 1.2 and FreeType from
+# their source packages, GoogleTest from the sources the googletest package
+# installs. A dependency already built from the same version with the same
+# recipe is skipped. Each step logs into build/windows-deps/logs; on failure
+# the log's end is shown.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+host=x86_64-w64-mingw32
+work=$root/build/windows-deps
+prefix=$work/prefix
+logs=$work/logs
+jobs=$(nproc)
+[ "$jobs" -gt 8 ] && jobs=8
+export CC=$host-gcc-posix CXX=$host-g++-posix
+
+if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
+
+mkdir -p "$prefix" "$logs" "$work/src"
+
+# step NAME COMMAND...: runs the command with its output in logs/NAME.log.
+step() {
+  local name=$1
+  shift
+  if ! "$@" >>"$logs/$name.log" 2>&1; then
+    echo "build-windows-deps: $name failed: $*" >&2
+    echo "---- last lines of $logs/$name.log" >&2
+    tail -n 40 "$logs/$name.log" >&2
+    exit 1
+  fi
+}
+
+# apt-get source needs a deb-src entry. When the machine has none, one is
+# written for the archives and suites of its deb entries, in a file of its own.
+has_deb_src() {
+  grep -Eqs '^[[:space:]]*deb-src[[:space:]]' /etc/apt/sources.list /etc/apt/sources.list.d/*.list ||
+    grep -Eqis '^[[:space:]]*Types:.*deb-src' /etc/apt/sources.list.d/*.sources
+}
+
+deb_src_lines() {
+  # One-line entries: the same line with deb-src.
+  sed -nE 's/^[[:space:]]*deb([[:space:]])/deb-src\1/p' /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null || true
+  # deb822 stanzas: one line per archive and suite of every enabled deb stanza.
+  local file
+  for file in /etc/apt/sources.list.d/*.sources; do
+    [ -e "$file" ] || continue
+    awk '
+      function flush(   n, m, u, s, i, j, opt) {
+        if (types ~ /(^| )deb( |$)/ && tolower(enabled) != "no" && uris != "" && suites != "") {
+          opt = signed != "" ? "[signed-by=" signed "] " : ""
+          n = split(uris, u, " "); m = split(suites, s, " ")
+          for (i = 1; i <= n; i++) for (j = 1; j <= m; j++)
+            print "deb-src " opt u[i] " " s[j] " " components
+        }
+        types = uris = suites = components = signed = enabled = ""
+      }
+      /^[[:space:]]*#/ { next }
+      /^[[:space:]]*$/ { flush(); next }
+      {
+        key = tolower($1); sub(/:$/, "", key); $1 = ""; sub(/^ +/, ""); value = $0
+        if (key == "types") types = value
+        else if (key == "uris") uris = value
+        else if (key == "suites") suites = value
+        else if (key == "components") components = value
+        else if (key == "signed-by") signed = value
+        else if (key == "enabled") enabled = value
+      }
+      END { flush() }
+    ' "$file"
+  done
+}
+
+if ! has_deb_src; then
+  lines=$(deb_src_lines)
+  if [ -z "$lines" ]; then
+    echo "build-windows-deps: no deb entry found in apt's source lists to derive a deb-src entry from" >&2
+    exit 1
+  fi
+  echo "Adding deb-src entries in /etc/apt/sources.list.d/kelmor-deb-src.list"
+  printf '# Written by Kelmor'"'"'s scripts/build-windows-deps.sh for apt-get source.\n%s\n' "$lines" |
+    "${sudo[@]}" tee /etc/apt/sources.list.d/kelmor-deb-src.list >/dev/null
+  step apt-update "${sudo[@]}" apt-get update -q
+fi
+
+source_version() {
+  apt-cache showsrc --only-source "$1" 2>/dev/null | awk '/^Version:/ { print $2; exit }'
+}
+
+# up_to_date NAME STAMP: 0 when NAME was built with exactly this stamp text.
+up_to_date() { [ -f "$work/$1.stamp" ] && [ "$(cat "$work/$1.stamp")" = "$2" ]; }
+mark_built() { printf '%s' "$2" >"$work/$1.stamp"; }
+
+# fetch PACKAGE VERSION: unpacks the source package into src/PACKAGE and
+# prints the unpacked folder.
+fetch() {
+  local dir=$work/src/$1
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  (cd "$dir" && step "$1-fetch" apt-get source -q --only-source "$1=$2")
+  find "$dir" -mindepth 1 -maxdepth 1 -type d | head -n 1
+}
+
+# SDL 1.2. Debian's dont_propagate_lpthread.diff cuts the link flags to
+# -lSDL, which on Windows drops -lmingw32 -lSDLmain: it is taken out again.
+# Without --disable-stdio-redirect, programs would write stdout.txt instead.
+sdl_flags="--host=$host --disable-directx --enable-video-dummy --disable-stdio-redirect"
+sdl_version=$(source_version libsdl1.2)
+[ -n "$sdl_version" ] || { echo "build-windows-deps: apt has no source for libsdl1.2" >&2; exit 1; }
+sdl_stamp="libsdl1.2 $sdl_version $CC $sdl_flags"
+if up_to_date sdl "$sdl_stamp"; then
+  echo "SDL $sdl_version: already built"
+else
+  echo "SDL $sdl_version: building (log: $logs/sdl.log)"
+  : >"$logs/sdl.log"
+  src=$(fetch libsdl1.2 "$sdl_version")
+  (
+    cd "$src"
+    step sdl patch -R -p1 -i debian/patches/dont_propagate_lpthread.diff
+    # shellcheck disable=SC2086
+    step sdl ./configure $sdl_flags --prefix="$prefix"
+    step sdl make -j"$jobs"
+    step sdl make install
+  )
+  mark_built sdl "$sdl_stamp"
+fi
+
+# FreeType, without the optional libraries that have no Windows build here.
+ft_flags="--host=$host --without-zlib --without-bzip2 --without-png --without-harfbuzz --without-brotli --enable-freetype-config"
+ft_version=$(source_version freetype)
+[ -n "$ft_version" ] || { echo "build-windows-deps: apt has no source for freetype" >&2; exit 1; }
+ft_stamp="freetype $ft_version $CC $ft_flags"
+if up_to_date freetype "$ft_stamp"; then
+  echo "FreeType $ft_version: already built"
+else
+  echo "FreeType $ft_version: building (log: $logs/freetype.log)"
+  : >"$logs/freetype.log"
+  src=$(fetch freetype "$ft_version")
+  (
+    cd "$src"
+    # shellcheck disable=SC2086
+    step freetype ./configure $ft_flags --prefix="$prefix"
+    step freetype make -j"$jobs"
+    step freetype make install
+  )
+  mark_built freetype "$ft_stamp"
+fi
+
+# GoogleTest from /usr/src/googletest, with the same toolchain the project uses.
+gtest_version=$(dpkg-query -W -f='${Version}' googletest 2>/dev/null || true)
+[ -n "$gtest_version" ] && [ -d /usr/src/googletest ] ||
+  { echo "build-windows-deps: the googletest package is not installed (scripts/install-deps.sh)" >&2; exit 1; }
+gtest_stamp="googletest $gtest_version $CXX"
+if up_to_date googletest "$gtest_stamp"; then
+  echo "GoogleTest $gtest_version: already built"
+else
+  echo "GoogleTest $gtest_version: building (log: $logs/googletest.log)"
+  : >"$logs/googletest.log"
+  rm -rf "$work/src/googletest-build"
+  step googletest cmake -S /usr/src/googletest -B "$work/src/googletest-build" \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_GMOCK=ON
+  step googletest cmake --build "$work/src/googletest-build" -j"$jobs"
+  step googletest cmake --install "$work/src/googletest-build"
+  mark_built googletest "$gtest_stamp"
+fi
