@@ -1,6 +1,6 @@
-// Font discovery: the font list, the font file iterator, the face test, the
-// discovery run and the current font. The directory search itself is the
-// platform's (font_dir_sys.h).
+// Font discovery: the font list, the font file iterator, the face test and
+// the discovery run, with FreeType alone. The directory search itself is the
+// platform's (font_dir_sys.h); opening the current font is font_current.cpp's.
 #include "font_discovery.h"
 
 #include "font_dir_sys.h"
@@ -15,8 +15,7 @@ font_entry font_list[FONT_LIST_SIZE];
 int32_t font_count = 0;
 // Moved by the tool's main loop; read by open_current_font.
 int32_t font_index = 0;
-// Set by open_current_font; closed by the tool at exit.
-TTF_Font *current_font = nullptr;
+// Set by open_current_font; cleared by a new discovery run.
 const char *current_font_name = nullptr;
 
 struct font_iter {
@@ -29,11 +28,10 @@ struct font_iter {
 namespace {
 
 const int japanese_language_id = 0x0411;
-const int point_size = 14;
 
 // The last component of a path: what a face without a family name is listed as.
 std::string file_name_of(const std::string &path) {
-    const size_t slash = path.rfind('/');
+    const size_t slash = path.find_last_of("/\\");  // either separator, as Windows takes both
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
@@ -120,18 +118,4 @@ void find_fonts_in(const std::vector<std::string> &dirs) {
 
     FT_Done_FreeType(library);
     font_iter_free(iter);
-}
-
-void open_current_font() {
-    if (font_index < 0 || font_index >= font_count) return;
-    const font_entry &entry = font_list[font_index];
-    // The new font first, so a file that fails to open leaves the tool a font to draw with.
-    TTF_Font *font = TTF_OpenFont(entry.path.c_str(), point_size);
-    if (!font) {
-        std::printf("%s: cannot open font\n", entry.path.c_str());
-        return;
-    }
-    if (current_font) TTF_CloseFont(current_font);
-    current_font = font;
-    current_font_name = entry.family_name.c_str();
 }

@@ -15,7 +15,10 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include <SDL_ttf.h>
+
+// SDL_ttf's font record, as SDL_ttf.h declares it: only the current font
+// (font_current.cpp) needs SDL_ttf itself, so the listing builds without it.
+typedef struct _TTF_Font TTF_Font;
 
 #include <cstdint>
 #include <string>
@@ -40,20 +43,24 @@ extern const char *current_font_name;         // family name of the open entry (
 
 // ---- The fonts directories -----------------------------------------------
 
-// Replaces dirs with this system's fonts directories in search order:
-// /usr/share/fonts, /usr/local/share/fonts, then ~/.local/share/fonts and
-// ~/.fonts of the user running the tool (home from the password database).
-// Returns 1, or 0 when the home directory is unknown; dirs then holds only
-// the system directories.
+// Replaces dirs with this system's fonts directories in search order.
+// Unix-like systems: /usr/share/fonts, /usr/local/share/fonts, then
+// ~/.local/share/fonts and ~/.fonts of the user running the tool (home from
+// the password database). Windows: the Windows directory's Fonts, then the
+// per-user fonts folder (LocalAppData\Microsoft\Windows\Fonts).
+// Returns 1, or 0 when the home directory (on Windows either folder) is
+// unknown; dirs then holds the directories that are known.
 int font_dir(std::vector<std::string> &dirs);
 
 // ---- Font file iterator --------------------------------------------------
 
-// Yields every regular file under the given directories, walked recursively,
-// whose name contains ".tt" in any letter case (the "*.tt*" pattern): each
-// directory in turn, its files in sorted path order, a file reached twice
-// (through a symbolic link) only the first time. Directories that do not
-// exist are skipped.
+// Yields every regular file under the given directories whose name contains
+// ".tt" in any letter case (the "*.tt*" pattern): each directory in turn.
+// Unix-like systems walk each directory recursively, hand its files out in
+// sorted path order and a file reached twice (through a symbolic link) only
+// the first time. Windows lists each directory itself only, with the
+// system's wildcard search, in name order regardless of letter case.
+// Directories that do not exist are skipped.
 struct font_iter;
 
 font_iter *font_iter_new();  // over font_dir's directories

@@ -6,9 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,12 +19,33 @@ inline std::string fixture(const std::string &relative) {
     return std::string(KEL_FONT_FIXTURES) + "/" + relative;
 }
 
+// Where the platform's search puts a directory and a name together, and
+// whether it walks into subfolders.
+#ifdef _WIN32
+constexpr char kSearchSeparator = '\\';
+constexpr bool kSearchWalksSubfolders = false;
+#else
+constexpr char kSearchSeparator = '/';
+constexpr bool kSearchWalksSubfolders = true;
+#endif
+
+// A path as the search hands it out: dir, the separator, then relative.
+inline std::string searched(const std::string &dir, const std::string &relative) {
+    return dir + kSearchSeparator + relative;
+}
+
 // A fresh directory, removed with everything in it when the object goes.
 class TempDir {
 public:
     TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "kelfonts-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
+        std::random_device seed;
+        std::mt19937 random(seed());
+        std::error_code error;
+        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+            const fs::path candidate =
+                fs::temp_directory_path(error) / ("kelfonts-" + std::to_string(random()));
+            if (!error && fs::create_directory(candidate, error)) path_ = candidate.string();
+        }
     }
     ~TempDir() {
         std::error_code ignored;

@@ -6,6 +6,7 @@
 #include "font_test_support.h"
 #include "kel_test_support.h"
 
+#include <SDL_ttf.h>
 #include <dlfcn.h>
 #include <signal.h>
 #include <unistd.h>

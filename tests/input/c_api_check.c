@@ -4,9 +4,13 @@
 
 #include <stdio.h>
 
-int main(void) {
+/* The signature SDL's main takes on the platforms where SDL renames main. */
+int main(int argc, char *argv[]) {
     SDL_Event event;
     int failures = 0;
+
+    (void)argc;
+    (void)argv;
 
     kel_init_key_names();
     if (kel_code_by_name("KELK_a") != KELK_a) failures++;

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Cross-builds the library, font discovery and their tests for 64-bit
+# Windows and runs the tests with CTest through Wine: installs what is
+# missing, builds the Windows dependencies (once per version), configures
+# build/windows with cmake/toolchain-mingw64.cmake and runs CTest. The Wine
+# prefix is build/wine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+build=build/windows
+jobs=$(nproc)
+[ "$jobs" -gt 8 ] && jobs=8
+
+bash scripts/install-deps.sh
+bash scripts/install-windows-deps.sh
+bash scripts/build-windows-deps.sh
+
+# No SDL_ttf for Windows here, so no tool: font discovery is built alone.
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELMOR_WERROR=ON \
+  -DKELMOR_BUILD_TOOL=OFF -DKELMOR_BUILD_FONTS=ON -DKELMOR_BUILD_BENCH=OFF
+cmake --build "$build" -j"$jobs"
+
+# The Wine prefix is made before the tests start: the first tests would
+# otherwise wait for it, several at once.
+export WINEPREFIX=$root/build/wine
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "Making the Wine prefix $WINEPREFIX"
+  cmake/wine-run.sh "$WINEPREFIX" "" wineboot --init >/dev/null 2>&1
+fi
+"$wineserver" -w
+
+ctest --test-dir "$build" --output-on-failure -j"$jobs"
