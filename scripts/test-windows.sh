@@ -30,5 +30,12 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   cmake/wine-run.sh "$WINEPREFIX" "" wineboot --init >/dev/null 2>&1
 fi
 "$wineserver" -w
+# One server and one set of Wine's background services for the whole run:
+# each test program would otherwise start its own, which costs seconds when
+# many start at once. The services are started here, away from CTest's
+# pipes, which they would otherwise hold open after the test has ended.
+"$wineserver" -p
+trap '"$wineserver" -k 2>/dev/null || true' EXIT
+cmake/wine-run.sh "$WINEPREFIX" "" cmd /c exit </dev/null >/dev/null 2>&1
 
 ctest --test-dir "$build" --output-on-failure -j"$jobs"
