@@ -7,8 +7,8 @@
 
 #include <windows.h>
 
+#include <cctype>
 #include <cstdlib>
-#include <memory>
 
 namespace {
 
@@ -91,10 +91,11 @@ private:
 
 bool holds_font_files(const std::string &dir) {
     std::error_code error;
-    for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error))
-        if (it->path().filename().string().find(".tt") != std::string::npos ||
-            it->path().filename().string().find(".TT") != std::string::npos)
-            return true;
+    for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
+        std::string name = it->path().filename().string();
+        for (char &c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (name.find(".tt") != std::string::npos) return true;
+    }
     return false;
 }
 
