@@ -62,10 +62,13 @@ void poll_joystick(int j) {
     // Both axes are sampled before any of the joystick's counters moves.
     const int16_t x = kel_sample_axis(joystick, 0);
     const int16_t y = kel_sample_axis(joystick, 1);
-    step_slot(kRightSlot + offset, x > 0);
-    step_slot(kLeftSlot + offset, x < 0);
-    step_slot(kDownSlot + offset, y > 0);
-    step_slot(kUpSlot + offset, y < 0);
+    // The hat is asked only while hats are on, so that an update without
+    // them costs what it did.
+    const int32_t hat = kel_hats_on != 0 ? kel_hat_directions(joystick) : 0;
+    step_slot(kRightSlot + offset, x > 0 || (hat & KEL_DIR_RIGHT) != 0);
+    step_slot(kLeftSlot + offset, x < 0 || (hat & KEL_DIR_LEFT) != 0);
+    step_slot(kDownSlot + offset, y > 0 || (hat & KEL_DIR_DOWN) != 0);
+    step_slot(kUpSlot + offset, y < 0 || (hat & KEL_DIR_UP) != 0);
     int n = SDL_JoystickNumButtons(joystick);
     if (n > kPolledJoystickButtons) n = kPolledJoystickButtons;
     for (int i = 0; i < n; ++i) step_slot(kButton0Slot + offset - i, kel_joystick_button(joystick, i) != 0);

@@ -6,6 +6,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <SDL.h>
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -21,6 +23,16 @@ int32_t kel_counter(int32_t code);
 
 // Empties both tables and releases their storage.
 void kel_release_tables(void);
+
+// Hat switches as directions (kel_set_hat_directions); 0 while off.
+extern int32_t kel_hats_on;
+
+// Hat 0 of an open joystick as direction bits (KEL_DIR_UP ...); 0 when the
+// joystick has no hat.
+int32_t kel_hat_directions(SDL_Joystick *joystick);
+
+// Input code of a hat's motion while hats are on, else KEL_UNUSED.
+int32_t kel_translate_hat(const SDL_JoyHatEvent *motion);
 
 #ifdef __cplusplus
 }

@@ -395,7 +395,8 @@ int16_t kel_sample_axis(SDL_Joystick *joystick, int32_t axis);
  * joystick button press, an axis pushed beyond its threshold, or SDL_QUIT.
  * Everything else - releases, motion, axes within the thresholds, joysticks
  * other than 0 and 1, joystick buttons from 20 on, mouse buttons outside
- * 1 .. 5, key symbols from SDLK_LAST on - gives KEL_UNUSED.  Keeps no state. */
+ * 1 .. 5, key symbols from SDLK_LAST on - gives KEL_UNUSED.  Hat motion does
+ * too, unless kel_set_hat_directions turned hats on.  Keeps no state. */
 int32_t kel_translate_event(const SDL_Event *event);
 
 /* ======================================================================
@@ -537,6 +538,44 @@ int32_t kel_repeat(int32_t code, int32_t delay, int32_t interval);
 
 /* 1 while button index of an open joystick is down, else 0. */
 int32_t kel_joystick_button(SDL_Joystick *joystick, int32_t button);
+
+/* ======================================================================
+ * In-game rebinding and hat switches
+ * ====================================================================== */
+
+/* Input code of an input that became active in the latest kel_update (its
+ * counter reads 1), the one of the lowest slot when several did, so that the
+ * answer does not depend on timing within a frame; KEL_UNUSED when none did.
+ * KELE_QUIT is never returned.  A game's rebinding screen calls it once per
+ * frame and binds the first code it gets.  The scan happens here; kel_update
+ * pays nothing for it. */
+int32_t kel_first_pressed(void);
+
+/* Puts code at position 0 .. 7 of a user button's binding row.  A position at
+ * or beyond the row's end appends instead, so the row never holds a gap;
+ * KEL_UNUSED removes the entry at position and moves the later ones up (at or
+ * beyond the end it changes nothing).  code is an input code -398 .. -1 or
+ * KEL_UNUSED.  0, or -1 with a message and the row unchanged when button is
+ * not in 0 .. kel_button_count - 1 ("Kelmor: illegal user button %d\n"),
+ * position not in 0 .. 7 ("Kelmor: illegal binding position %d\n") or code
+ * out of range ("Kelmor: illegal binding code %d\n").  Never grows the table. */
+int32_t kel_set_binding(int32_t button, int32_t position, int32_t code);
+
+/* Name of an input code ("KELK_a", "KELJ1_UP", "KEL_UNUSED"), or NULL for a
+ * code whose slot has no name or that lies outside -399 .. 0.  The checked
+ * form of kel_key_names[-code]. */
+const char *kel_input_name(int32_t code);
+
+/* Hat switches as directions, off until turned on (kel_init leaves the
+ * setting alone).  While on, hat 0 of joysticks 0 and 1 also drives that
+ * joystick's four direction slots: kel_update counts a direction as active
+ * when the axis or the hat says so, and kel_translate_event turns an
+ * SDL_JOYHATMOTION of hat 0 of joystick 0 or 1 into the direction code of the
+ * hat's new position (a diagonal gives the vertical direction, centred gives
+ * KEL_UNUSED), so that a D-pad press can be captured as KELJ1_UP and so on.
+ * While off, hats are ignored and SDL_JOYHATMOTION gives KEL_UNUSED.  on is 0
+ * (off) or any other value (on). */
+void kel_set_hat_directions(int32_t on);
 
 #ifdef __cplusplus
 }

@@ -1,6 +1,7 @@
 // Joystick axis thresholds, axis sampling and the translation of one SDL
 // event into an input code.
 #include "kelmor.h"
+#include "kel_internal.h"
 
 #include <cstdio>
 
@@ -89,6 +90,8 @@ extern "C" int32_t kel_translate_event(const SDL_Event *event) {
         if (!valid_joystick(j) || b >= 20) return KEL_UNUSED;
         return KELJ1_BUTTON0 - KEL_JOYSTICK_STRIDE * j + b;
     }
+    case SDL_JOYHATMOTION:
+        return kel_translate_hat(&event->jhat);
     case SDL_QUIT:
         return KELE_QUIT;
     default:

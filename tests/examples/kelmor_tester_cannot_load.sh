@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # kelmor_tester with a configuration file that cannot be read prints
 # "<path>: cannot load" and ends with status 1, for a given path and for the
-# default one.
+# default one, with or without --hats; a bad command line prints the usage
+# and ends with status 1 as well.
 #   kelmor_tester_cannot_load.sh TESTER
 set -euo pipefail
 # No window is needed before the load fails.
@@ -21,4 +22,10 @@ check() {
 
 check "missing.conf: cannot load" missing.conf
 check "save/key.conf: cannot load"
+check "missing.conf: cannot load" --hats missing.conf
+check "missing.conf: cannot load" missing.conf --hats
+check "save/key.conf: cannot load" --hats
+usage="usage: kelmor_tester [--hats] [configuration file]"
+check "$usage" --hat missing.conf
+check "$usage" one.conf two.conf
 echo "cannot-load checks passed"
