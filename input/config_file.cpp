@@ -27,7 +27,9 @@ const int32_t kTryOrder[4] = {KEL_DIR_UP, KEL_DIR_RIGHT, KEL_DIR_DOWN, KEL_DIR_L
 
 // Positions of the names of a null-terminated name list, built once per read
 // so that each line costs the same however long the list is.  Open
-// addressing over a power-of-two table; the first of equal names is kept.
+// addressing over a power-of-two table of positions, kept small (4 bytes a
+// place, at most two-thirds full) so that long lists stay in the caches; the
+// first of equal names is kept.
 class NameIndex {
 public:
     explicit NameIndex(const char *const *names) : names_(names) {
@@ -35,36 +37,36 @@ public:
         int32_t count = 0;
         while (names[count] != nullptr && count < INT32_MAX) ++count;
         size_t capacity = 16;
-        while (capacity < static_cast<size_t>(count) * 2) capacity *= 2;
-        slots_.assign(capacity, Slot{0, -1});
+        while (capacity < static_cast<size_t>(count) + static_cast<size_t>(count) / 2) capacity *= 2;
+        places_.assign(capacity, -1);
         mask_ = capacity - 1;
         for (int32_t i = 0; i < count; ++i) {
-            const size_t length = std::strlen(names[i]);
-            const uint32_t hash = kel_name_hash(names[i], length);
-            size_t k = hash & mask_;
-            for (; slots_[k].position >= 0; k = (k + 1) & mask_)
-                if (slots_[k].hash == hash && std::strcmp(names[slots_[k].position], names[i]) == 0) break;
-            if (slots_[k].position < 0) slots_[k] = Slot{hash, i};
+            size_t k = kel_name_hash(names[i], std::strlen(names[i])) & mask_;
+            bool present = false;
+            for (; places_[k] >= 0 && !present; k = (k + 1) & mask_)
+                present = std::strcmp(names[places_[k]], names[i]) == 0;
+            if (!present) places_[k] = i;
         }
     }
 
     // Position of word in the list, or -1.
-    int32_t find(const char *word, size_t length) const {
-        if (slots_.empty()) return -1;
-        const uint32_t hash = kel_name_hash(word, length);
-        for (size_t k = hash & mask_; slots_[k].position >= 0; k = (k + 1) & mask_)
-            if (slots_[k].hash == hash && std::strcmp(names_[slots_[k].position], word) == 0)
-                return slots_[k].position;
+    int32_t find(const char *word, size_t length) const { return find(word, kel_name_hash(word, length)); }
+
+    int32_t find(const char *word, uint32_t hash) const {
+        if (places_.empty()) return -1;
+        for (size_t k = hash & mask_; places_[k] >= 0; k = (k + 1) & mask_)
+            if (std::strcmp(names_[places_[k]], word) == 0) return places_[k];
         return -1;
     }
 
+    // Starts fetching the place of a name that will be looked up soon.
+    void prefetch(uint32_t hash) const {
+        if (!places_.empty()) __builtin_prefetch(&places_[hash & mask_]);
+    }
+
 private:
-    struct Slot {
-        uint32_t hash;
-        int32_t position;  // -1: empty
-    };
     const char *const *names_;
-    std::vector<Slot> slots_;
+    std::vector<int32_t> places_;  // positions in names_, -1 where empty
     size_t mask_ = 0;
 };
 
@@ -120,18 +122,18 @@ void apply_group(int32_t group, const kel_line_splitter &line, const NameIndex &
     kel_set_group(group, entries[0], entries[1], entries[2], entries[3]);
 }
 
-// Applies one ended line of 2 .. 9 words; false when it is a format error.
-bool apply_line(const kel_line_splitter &line, const NameLists &lists) {
+// Applies one ended line of 2 .. 9 words, whose first word has the hash
+// first_hash; false when it is a format error.
+bool apply_line(const kel_line_splitter &line, uint32_t first_hash, const NameLists &lists) {
     const char *first = line.words[0];
-    const size_t first_length = static_cast<size_t>(line.lengths[0]);
     if (std::strncmp(first, kThresholdPrefix, kThresholdPrefixLength) == 0)
         return apply_threshold(line.words);
-    const int32_t group = lists.groups.find(first, first_length);
+    const int32_t group = lists.groups.find(first, first_hash);
     if (group >= 0) {
         apply_group(group, line, lists.buttons);
         return true;
     }
-    const int32_t button = lists.buttons.find(first, first_length);
+    const int32_t button = lists.buttons.find(first, first_hash);
     if (button >= 0) {
         // Unknown names give KEL_UNUSED, which adds nothing; a full row only
         // prints its message, and the line goes on.
@@ -143,6 +145,11 @@ bool apply_line(const kel_line_splitter &line, const NameLists &lists) {
 int32_t read_lines(SDL_RWops *stream, const NameLists &lists) {
     kel_line_splitter line;
     kel_start_lines(&line);
+    // The first word is hashed as soon as it ends and its places in the
+    // indexes fetched, so that with long lists the cache misses overlap the
+    // reading of the rest of the line.
+    bool hashed = false;
+    uint32_t first_hash = 0;
     unsigned char c;
     while (SDL_RWread(stream, &c, 1, 1) == 1) {
         const int split = kel_split_byte(&line, c);
@@ -150,7 +157,16 @@ int32_t read_lines(SDL_RWops *stream, const NameLists &lists) {
             std::printf("Kelmor: too long line read");
             return -1;
         }
-        if (split > 0 && line.count >= 2 && !apply_line(line, lists)) return -1;
+        if (!hashed && line.count >= 1) {
+            first_hash = kel_name_hash(line.words[0], static_cast<size_t>(line.lengths[0]));
+            lists.groups.prefetch(first_hash);
+            lists.buttons.prefetch(first_hash);
+            hashed = true;
+        }
+        if (split > 0) {
+            if (line.count >= 2 && !apply_line(line, first_hash, lists)) return -1;
+            hashed = false;
+        }
     }
     // The words of a last line without a line end are dropped.
     return 0;

@@ -264,12 +264,11 @@ Outcome replace_through_named(const std::string &target, const struct stat *old,
 
 SDL_RWops *kel_open_regular_file(const char *path) {
     // Non-blocking, so that opening a FIFO returns at once to be refused.
+    // The flag may stay: it does not change how a regular file is read.
     Descriptor fd(open(path, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) return nullptr;
     struct stat st;
     if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
-    const int flags = fcntl(fd.get(), F_GETFL);
-    if (flags < 0 || fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return nullptr;
     FILE *file = fdopen(fd.get(), "rb");
     if (file == nullptr) return nullptr;
     fd.release();

@@ -47,6 +47,7 @@ inline uint32_t kel_name_hash(const char *name, size_t length) {
 // runs of ASCII letters, digits and "_", every other byte separates them; at
 // most KEL_LINE_WORDS words of a line are kept (further ones are only noted),
 // and a word longer than KEL_WORD_LENGTH is an error.
+// kel_split_byte is the one place these rules live.
 const int KEL_LINE_WORDS = 9;
 const int KEL_WORD_LENGTH = 255;
 
@@ -62,13 +63,66 @@ struct kel_line_splitter {
     int64_t line;       // number of the line that the words belong to, from 1
 };
 
-void kel_start_lines(kel_line_splitter *s);
+inline void kel_start_lines(kel_line_splitter *s) {
+    s->count = 0;
+    s->length = 0;
+    s->dropped = false;
+    s->in_comment = false;
+    s->ended = false;
+    s->newline = false;
+    s->line = 1;
+}
+
+// ASCII only: a locale must not turn bytes from 0x80 up into letters.
+inline bool kel_is_word_char(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
 
 // Feeds one byte.  1 when it ended a line: its words are then in words[0 ..
 // count - 1] until the next call; 0 when it did not; -1 when the word being
 // read passed KEL_WORD_LENGTH characters.  At the end of the text, a line
 // that was not ended (count or length above 0) is the unended last line.
-int kel_split_byte(kel_line_splitter *s, unsigned char c);
+// Inline: it runs once per byte of every file read.
+inline int kel_split_byte(kel_line_splitter *s, unsigned char c) {
+    if (s->ended) {
+        // The words of the ended line stay readable until this next byte.
+        s->ended = false;
+        s->count = 0;
+        s->dropped = false;
+    }
+    if (s->newline) {
+        s->newline = false;
+        ++s->line;
+    }
+    if (s->in_comment) {
+        // The comment's line was reported at its "#".
+        s->in_comment = c != '\n';
+        s->newline = c == '\n';
+        return 0;
+    }
+    const bool word_char = kel_is_word_char(c);
+    if (!word_char && (c == '\n' || c == '#')) {
+        s->newline = c == '\n';
+        s->in_comment = c == '#';
+        s->ended = true;
+        if (s->length == 0) return 1;
+    } else if (s->count == KEL_LINE_WORDS) {
+        // Words beyond the ninth are not collected, however long.
+        s->dropped = s->dropped || word_char;
+        return 0;
+    } else if (word_char) {
+        if (s->length == KEL_WORD_LENGTH) return -1;
+        s->words[s->count][s->length++] = static_cast<char>(c);
+        return 0;
+    } else if (s->length == 0) {
+        return 0;
+    }
+    s->words[s->count][s->length] = '\0';
+    s->lengths[s->count] = s->length;
+    ++s->count;
+    s->length = 0;
+    return s->ended ? 1 : 0;
+}
 
 // The whole file text in canonical form, one "\n"-ended line after another.
 // Throws std::bad_alloc.
