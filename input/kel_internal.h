@@ -80,8 +80,9 @@ inline bool kel_is_word_char(unsigned char c) {
 
 // Feeds one byte.  1 when it ended a line: its words are then in words[0 ..
 // count - 1] until the next call; 0 when it did not; -1 when the word being
-// read passed KEL_WORD_LENGTH characters.  At the end of the text, a line
-// that was not ended (count or length above 0) is the unended last line.
+// read passed KEL_WORD_LENGTH characters.  At the end of the text, words
+// of a line that was not ended (ended false, count or length above 0) are
+// those of an unended last line, which the reader drops.
 // Inline: it runs once per byte of every file read.
 inline int kel_split_byte(kel_line_splitter *s, unsigned char c) {
     if (s->ended) {

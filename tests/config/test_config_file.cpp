@@ -618,6 +618,47 @@ TEST_F(ConfigFile, ManyNamesAreEachFoundAndTheFirstOfEqualNamesWins) {
     EXPECT_EQ(kel_bindings[5000][0], KEL_UNUSED);
 }
 
+// The word splitter on its own: every ended line as "<line>:<words>" with
+// "+" when words beyond the ninth were dropped, then "!<line>" for a word
+// too long, or "~<finished words>" for an unended last line.
+std::string split(const std::string &text) {
+    kel_line_splitter s;
+    kel_start_lines(&s);
+    std::string out;
+    auto words = [&s] {
+        std::string joined;
+        for (int k = 0; k < s.count; ++k) joined += (k > 0 ? " " : "") + std::string(s.words[k], s.lengths[k]);
+        return joined;
+    };
+    for (unsigned char c : text) {
+        const int r = kel_split_byte(&s, c);
+        if (r < 0) return out + "!" + std::to_string(s.line);
+        if (r > 0) out += std::to_string(s.line) + ":" + words() + (s.dropped ? "+" : "") + "|";
+    }
+    if (!s.ended && (s.count > 0 || s.length > 0)) out += "~" + words();
+    return out;
+}
+
+TEST(LineSplitter, LinesWordsAndLineNumbers) {
+    const struct {
+        const char *text;
+        const char *lines;
+    } cases[] = {
+        {"A = b\r\n\nC,d", "1:A b|2:|~C"},
+        {"A b # c d\n# whole line\nE f\n", "1:A b|2:|3:E f|"},
+        {"a#b\nc", "1:a|~"},
+        {"1 2 3 4 5 6 7 8 9 10 11\nx\n", "1:1 2 3 4 5 6 7 8 9+|2:x|"},
+        {"1 2 3 4 5 6 7 8 9 ==\n", "1:1 2 3 4 5 6 7 8 9|"},
+        {"\xc3\xa9t\xc3\xa9 \x01_x-y\n", "1:t _x y|"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(split(c.text), c.lines);
+    }
+    EXPECT_EQ(split("ok\n\n" + std::string(255, 'w') + "\n"), "1:ok|2:|3:" + std::string(255, 'w') + "|");
+    EXPECT_EQ(split("ok\n\n" + std::string(256, 'w') + "\n"), "1:ok|2:|!3");
+}
+
 // What is at each name under dir: "file:<contents>", "link:<target>",
 // "dir", "fifo" or "other".  Reads nothing but regular files.
 std::map<std::string, std::string> listing(const fs::path &dir) {
