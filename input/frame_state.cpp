@@ -124,15 +124,18 @@ extern "C" void kel_update(void) {
 
 extern "C" int32_t kel_state(int32_t code) { return kel_counter(code); }
 
-extern "C" int32_t kel_pressed(int32_t code) { return kel_state(code) == 1 ? 1 : 0; }
+// A code that names nothing is neither pressed, held, released nor idle: its
+// 0 must not read as a release in every frame.
+extern "C" int32_t kel_pressed(int32_t code) { return kel_valid_code(code) && kel_state(code) == 1 ? 1 : 0; }
 
-extern "C" int32_t kel_held(int32_t code) { return kel_state(code) > 0 ? 1 : 0; }
+extern "C" int32_t kel_held(int32_t code) { return kel_valid_code(code) && kel_state(code) > 0 ? 1 : 0; }
 
-extern "C" int32_t kel_released(int32_t code) { return kel_state(code) == 0 ? 1 : 0; }
+extern "C" int32_t kel_released(int32_t code) { return kel_valid_code(code) && kel_state(code) == 0 ? 1 : 0; }
 
-extern "C" int32_t kel_idle(int32_t code) { return kel_state(code) <= 0 ? 1 : 0; }
+extern "C" int32_t kel_idle(int32_t code) { return kel_valid_code(code) && kel_state(code) <= 0 ? 1 : 0; }
 
 extern "C" int32_t kel_repeat(int32_t code, int32_t delay, int32_t interval) {
+    if (!kel_valid_code(code)) return 0;
     if (delay < 1) delay = 1;
     if (interval < 1) interval = 1;
     const int32_t s = kel_state(code);

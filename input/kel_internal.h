@@ -21,8 +21,13 @@ void *kel_realloc(void *ptr, size_t size);
 // (0 .. kel_button_count - 1); 0 for anything else.
 int32_t kel_counter(int32_t code);
 
-// Empties both tables and releases their storage.
-void kel_release_tables(void);
+// 1 when code names a slot (-399 .. -1) or an existing user button.
+int32_t kel_valid_code(int32_t code);
+
+// Builds fresh, empty user-button and group tables of the given sizes and
+// only then releases the old ones.  -1 with "Kelmor: out of memory\n" when an
+// allocation fails; the old tables are then kept as they were.
+int32_t kel_replace_tables(int32_t buttons, int32_t groups);
 
 // Hat switches as directions (kel_set_hat_directions); 0 while off.
 extern int32_t kel_hats_on;
@@ -36,6 +41,120 @@ int32_t kel_translate_hat(const SDL_JoyHatEvent *motion);
 
 #ifdef __cplusplus
 }
+
+#include <string>
+
+// FNV-1a over a name: the hash of the name indexes of the key-name table and
+// of the configuration reader.
+inline uint32_t kel_name_hash(const char *name, size_t length) {
+    uint32_t h = 2166136261u;
+    for (size_t i = 0; i < length; ++i) h = (h ^ static_cast<unsigned char>(name[i])) * 16777619u;
+    return h;
+}
+
+// Word rules of the configuration file, shared by everything that reads one:
+// a line ends at "\n" or "#", and a "#" skips the rest of the line; words are
+// runs of ASCII letters, digits and "_", every other byte separates them; at
+// most KEL_LINE_WORDS words of a line are kept (further ones are only noted),
+// and a word longer than KEL_WORD_LENGTH is an error.
+// kel_split_byte is the one place these rules live.
+const int KEL_LINE_WORDS = 9;
+const int KEL_WORD_LENGTH = 255;
+
+struct kel_line_splitter {
+    char words[KEL_LINE_WORDS][KEL_WORD_LENGTH + 1];  // NUL-terminated
+    int lengths[KEL_LINE_WORDS];
+    int count;          // finished words of the line
+    int length;         // characters of the word being read
+    bool dropped;       // the line had words beyond the ninth
+    bool in_comment;
+    bool ended;         // the previous byte ended a line
+    bool newline;       // the previous byte was "\n"
+    int64_t line;       // number of the line that the words belong to, from 1
+};
+
+inline void kel_start_lines(kel_line_splitter *s) {
+    s->count = 0;
+    s->length = 0;
+    s->dropped = false;
+    s->in_comment = false;
+    s->ended = false;
+    s->newline = false;
+    s->line = 1;
+}
+
+// ASCII only: a locale must not turn bytes from 0x80 up into letters.
+inline bool kel_is_word_char(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// Feeds one byte.  1 when it ended a line: its words are then in words[0 ..
+// count - 1] until the next call; 0 when it did not; -1 when the word being
+// read passed KEL_WORD_LENGTH characters.  At the end of the text, words
+// of a line that was not ended (ended false, count or length above 0) are
+// those of an unended last line, which the reader drops.
+// Inline: it runs once per byte of every file read.
+inline int kel_split_byte(kel_line_splitter *s, unsigned char c) {
+    if (s->ended) {
+        // The words of the ended line stay readable until this next byte.
+        s->ended = false;
+        s->count = 0;
+        s->dropped = false;
+    }
+    if (s->newline) {
+        s->newline = false;
+        ++s->line;
+    }
+    if (s->in_comment) {
+        // The comment's line was reported at its "#".
+        s->in_comment = c != '\n';
+        s->newline = c == '\n';
+        return 0;
+    }
+    const bool word_char = kel_is_word_char(c);
+    if (!word_char && (c == '\n' || c == '#')) {
+        s->newline = c == '\n';
+        s->in_comment = c == '#';
+        s->ended = true;
+        if (s->length == 0) return 1;
+    } else if (s->count == KEL_LINE_WORDS) {
+        // Words beyond the ninth are not collected, however long.
+        s->dropped = s->dropped || word_char;
+        return 0;
+    } else if (word_char) {
+        if (s->length == KEL_WORD_LENGTH) return -1;
+        s->words[s->count][s->length++] = static_cast<char>(c);
+        return 0;
+    } else if (s->length == 0) {
+        return 0;
+    }
+    s->words[s->count][s->length] = '\0';
+    s->lengths[s->count] = s->length;
+    ++s->count;
+    s->length = 0;
+    return s->ended ? 1 : 0;
+}
+
+// The whole file text in canonical form, one "\n"-ended line after another.
+// Throws std::bad_alloc.
+void kel_render_config(std::string *text, const char *const *button_names,
+                       const char *const *group_names);
+
+// Platform file handling of load and save (one file per platform).
+
+// A read stream on path when path is, after following links, a regular file;
+// NULL for anything else (a directory, a device, a FIFO) or when it cannot
+// be opened.  Never blocks on a FIFO.
+SDL_RWops *kel_open_regular_file(const char *path);
+
+// Puts text at path as the file's whole new contents.  0, or -1 with the old
+// contents left in place.
+int32_t kel_replace_file(const char *path, const std::string &text);
+
+// Whether a save may use an unnamed temporary file where the system has
+// them; a test turns it off to run the portable way.
+extern bool kel_save_unnamed_temporary;
+
 #endif
 
 #endif

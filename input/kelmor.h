@@ -351,7 +351,9 @@ extern const char *kel_key_names[KEL_SLOT_COUNT];
 void kel_init_key_names(void);
 
 /* Input code of the slot whose name equals name exactly (case-sensitive), or
- * KEL_UNUSED when none does.  Never returns 0.  name must not be NULL. */
+ * KEL_UNUSED when none does.  Never returns 0.  name must not be NULL.  It
+ * looks names up through an index that kel_init_key_names builds: an entry
+ * changed afterwards is found under its new name only once that runs again. */
 int32_t kel_code_by_name(const char *name);
 
 /* ======================================================================
@@ -484,13 +486,20 @@ int32_t kel_read_config(SDL_RWops *stream, const char *const *button_names,
 int32_t kel_write_config(SDL_RWops *stream, const char *const *button_names,
                          const char *const *group_names);
 
-/* Opens path and reads it whole.  -1 without a message when it cannot be
- * opened, else the result of kel_read_config. */
+/* Opens path and reads it whole.  Only a regular file is read (links are
+ * followed): a directory, device or FIFO gives -1 at once.  -1 without a
+ * message when it cannot be opened, else the result of kel_read_config. */
 int32_t kel_load_config(const char *path, const char *const *button_names,
                         const char *const *group_names);
 
-/* Writes the whole file beside path and moves it over path only when every
- * write succeeded: on -1 the old file is left as it was. */
+/* Writes the tables to the file that path names, following links.  A new or
+ * replaceable file gets a complete new file in its folder, moved over it only
+ * when every write succeeded; the old file's owner, group and mode are kept.
+ * A file with other hard links, or in a folder the user cannot write, is
+ * rewritten in place (its old contents put back when a write fails); a
+ * device or FIFO is written as a plain open would.  -1, with the old file
+ * left as it was, when it cannot be written, also when the user has no write
+ * permission on it. */
 int32_t kel_save_config(const char *path, const char *const *button_names,
                         const char *const *group_names);
 
@@ -507,7 +516,8 @@ int32_t kel_save_config_default_names(const char *path);
 extern SDL_Joystick *kel_joysticks[2];
 
 /* Zeroes every state counter, builds 10 user buttons without bindings and 2
- * unset groups (releasing earlier tables), fills the key names, opens
+ * unset groups (releasing earlier tables only once the new ones are built:
+ * -1 with "Kelmor: out of memory\n" and nothing changed otherwise), fills the key names, opens
  * joysticks 0 and 1 when the joystick subsystem is up, and sets every
  * threshold to 8192.  Call it after SDL_Init.  0, or -1 with "Kelmor: SDL not
  * inited yet" (no line end) when no SDL subsystem is initialised; the tables
@@ -524,7 +534,8 @@ int32_t kel_init(void);
 void kel_update(void);
 
 /* State counter of an input code (< 0) or a user button (>= 0), as of the
- * latest update; 0 for a code outside -399 .. -1 and 0 .. kel_button_count-1. */
+ * latest update; 0 for a code outside -399 .. -1 and 0 .. kel_button_count-1,
+ * for which the predicates and kel_repeat below all give 0 as well. */
 int32_t kel_state(int32_t code);
 int32_t kel_pressed(int32_t code);  /* 1 when it became active in the latest update */
 int32_t kel_held(int32_t code);     /* 1 while active */
