@@ -5,4 +5,6 @@ target_link_libraries(kelconf_app PUBLIC kelmor kelconf_fonts PkgConfig::SDL_TTF
 
 add_executable(utf_kelconf utf_kelconf.cpp)
 target_link_libraries(utf_kelconf PRIVATE kelconf_app)
-install(TARGETS utf_kelconf RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(KELMOR_INSTALL)
+  install(TARGETS utf_kelconf RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
