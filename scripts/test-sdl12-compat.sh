@@ -61,19 +61,55 @@ grep -q "^SDL_INCLUDEDIR:INTERNAL=$root/usr/include" "$build/CMakeCache.txt" || 
 }
 cmake --build "$build" -j"$(( $(nproc) < 8 ? $(nproc) : 8 ))"
 
-# Every program must load the compat library, and SDL2 behind it.
-export LD_LIBRARY_PATH=$libdir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
-for program in "$build/tests/input/test_startup" "$build/tool/utf_kelconf"; do
-  loaded=$(LD_DEBUG=libs "$program" --gtest_list_tests 2>&1 >/dev/null </dev/null |
-           grep -E 'calling init: .*lib(SDL-1\.2|SDL2-2\.0)\.so' || true)
+# Every program must load the compat library, and SDL2 behind it (which it
+# opens at run time, so ldd would not show it).
+loaded_sdl() { # PROGRAM ARGS...: the SDL libraries the program initialises
+  SDL_VIDEODRIVER=dummy LD_DEBUG=libs "$@" 2>&1 >/dev/null </dev/null |
+    grep -oE 'calling init: .*lib(SDL-1\.2|SDL2-2\.0)\.so[.0-9]*' || true
+}
+check_loaded() { # PROGRAM ARGS...
+  local loaded
+  loaded=$(loaded_sdl "$@")
+  echo "$1:"
   echo "$loaded"
-  if ! grep -q "calling init: $libdir/libSDL-1.2.so.0" <<<"$loaded" ||
+  if ! grep -qx "calling init: $libdir/libSDL-1.2.so.0" <<<"$loaded" ||
+     grep 'libSDL-1.2' <<<"$loaded" | grep -qv "$libdir/" ||
      ! grep -q 'libSDL2-2.0.so' <<<"$loaded"; then
-    echo "test-sdl12-compat: $program does not run on $libdir/libSDL-1.2.so.0 over SDL2" >&2
+    echo "test-sdl12-compat: $1 does not run on $libdir/libSDL-1.2.so.0 over SDL2" >&2
     exit 1
   fi
-done
+}
+export LD_LIBRARY_PATH=$libdir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
+check_loaded "$build/tests/input/test_startup" --gtest_list_tests
+# The tool starts SDL and stops at the configuration it cannot load.
+check_loaded "$build/tool/utf_kelconf" "$build/no-such-dir/key.conf"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
-ctest --test-dir "$build" --output-on-failure -j"$(( $(nproc) < 8 ? $(nproc) : 8 ))"
+preload=()
+if [ "$sanitize" = ON ]; then
+  # SDL2 and the libraries it opens keep memory to the end; those leaks are
+  # suppressed by library, for every test program.
+  supp=$PWD/tests/support/lsan_x11.supp
+  export LSAN_OPTIONS="suppressions=$supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+  # Mesa's software GL driver, which SDL2 opens and closes again, holds
+  # memory in its own data; once it is unmapped that memory looks leaked and
+  # its code has no library name to match.  Keeping it mapped keeps its
+  # memory reachable (it comes before the sanitizer runtime, hence the
+  # order check is off).
+  dri=/usr/lib/$multiarch/dri/swrast_dri.so
+  if [ -e "$dri" ]; then
+    preload=(env "LD_PRELOAD=$dri${LD_PRELOAD:+ $LD_PRELOAD}" "ASAN_OPTIONS=$ASAN_OPTIONS:verify_asan_link_order=0")
+  fi
+  # The suppressions leave the library's own leaks reported.
+  cc -fsanitize=address,undefined -g -I input tests/support/leak_canary.c "$build/input/libkelmor.a" \
+    $(pkg-config --cflags --libs sdl) -lstdc++ -o "$build/leak_canary"
+  if SDL_VIDEODRIVER=dummy "$build/leak_canary" >"$build/leak_canary.log" 2>&1 ||
+     ! grep -q 'Direct leak of 4242 byte' "$build/leak_canary.log"; then
+    cat "$build/leak_canary.log"
+    echo "test-sdl12-compat: a leak in Kelmor was not reported under $supp" >&2
+    exit 1
+  fi
+  echo "leak canary: reported under the suppressions"
+fi
+"${preload[@]}" ctest --test-dir "$build" --output-on-failure -j"$(( $(nproc) < 8 ? $(nproc) : 8 ))"
