@@ -148,6 +148,16 @@ embedded_game() { # VIA
   [ "$(cat "$dir.installed")" = ./bin/game ]
 }
 
+# The whole suite on a shared build: the tests link the static copy, the
+# tool and the examples the shared library.
+shared_suite() {
+  cmake -S "$src" -B "$work/suite-shared" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELMOR_WERROR=ON \
+    -DBUILD_SHARED_LIBS=ON -DKELMOR_BUILD_BENCH=OFF
+  cmake --build "$work/suite-shared" -j"$jobs"
+  ldd "$work/suite-shared/examples/kelmor_tester" | grep -q 'libkelmor.so.1 => '
+  ctest --test-dir "$work/suite-shared" --output-on-failure -j"$jobs"
+}
+
 check install-static install_library static
 check install-shared install_library shared
 for type in static shared; do
@@ -159,6 +169,7 @@ check version-refused version_refused "$work/prefix-static"
 check shared-exports shared_exports
 check embed-subdirectory embedded_game subdirectory
 check embed-fetchcontent embedded_game fetchcontent
+check suite-shared shared_suite
 
 echo "consumers: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
