@@ -104,10 +104,10 @@ shared_exports() {
   readelf -d "$lib/libkelmor.so.1.0.0" | grep -q 'Library soname: \[libkelmor.so.1\]'
   [ "$(readlink "$lib/libkelmor.so")" = libkelmor.so.1 ]
   [ "$(readlink "$lib/libkelmor.so.1")" = libkelmor.so.1.0.0 ]
-  # Declarations start at the line's beginning; the name is the first kel_
-  # word on it (enum tags are not symbols).
-  grep -E '^[A-Za-z].*\bkel_[a-z0-9_]+ *\)? *[\[(;]' "$src/input/kelmor.h" | grep -v '^enum ' |
-    grep -oE '\bkel_[a-z0-9_]+' | awk '!seen[FILENAME, FNR]++' | sort -u >"$work/header-names"
+  # Declarations start at the line's beginning with the declared name last
+  # before its "(", "[" or ";" (enum tags are not symbols).
+  sed -nE 's/^[A-Za-z][^;[]*[ *(](kel_[a-z0-9_]+) *\)? *[[(;].*/\1/p' "$src/input/kelmor.h" |
+    sort -u >"$work/header-names"
   # The linker adds its own section-end markers to every shared library.
   nm -D --defined-only "$lib/libkelmor.so.1.0.0" | awk '{print $3}' |
     grep -vxE '_edata|_end|__bss_start' | sort -u >"$work/exported-names"
