@@ -105,6 +105,7 @@ public:
             const int split = kel_split_byte(&line, static_cast<unsigned char>(c));
             if (split < 0) {
                 note(line.line, std::string("a word of 256 characters or more") + kFails);
+                result_.load_fails = true;
                 return finish();
             }
             if (split == 0) continue;
