@@ -8,11 +8,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <memory>
 #include <system_error>
 
 namespace {
@@ -265,10 +265,12 @@ CheckResult check_config_file(const char *path) {
     // As the library loads only regular files: a directory, a device or a
     // FIFO is refused before it is opened, so nothing can block.
     if (status.type() != fs::file_type::regular) return cannot_read("not a regular file");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return cannot_read("cannot be opened");
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return cannot_read("read error");
+    std::unique_ptr<FILE, int (*)(FILE *)> file(std::fopen(path, "rb"), std::fclose);
+    if (file == nullptr) return cannot_read(std::strerror(errno));
+    std::string text;
+    char buffer[8192];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0;) text.append(buffer, n);
+    if (std::ferror(file.get())) return cannot_read("read error");
     return check_config_text(text, kel_default_button_names, kel_default_group_names);
 }
 
