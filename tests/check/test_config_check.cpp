@@ -46,6 +46,7 @@ TEST(ConfigCheck, NotesEachKindOfMistake) {
         {kData / "check/full_row.conf", 1, nullptr},
         {kData / "check/bound_twice.conf", 1, nullptr},
         {kData / "check/unended.conf", 1, nullptr},
+        {kData / "check/every_kind.conf", 1, nullptr},
         {kData / "config/written.conf", 0, ""},
         {KEL_SAMPLE, 0, ""},
         {kData / "config/hand_written.conf", 1,
