@@ -7,4 +7,6 @@ set_source_files_properties(options.cpp PROPERTIES COMPILE_DEFINITIONS KELCONF_V
 
 add_executable(utf_kelconf utf_kelconf.cpp)
 target_link_libraries(utf_kelconf PRIVATE kelconf_app)
-install(TARGETS utf_kelconf RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(KELMOR_INSTALL)
+  install(TARGETS utf_kelconf RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
