@@ -20,11 +20,6 @@ namespace {
 
 using Words = char[KEL_LINE_WORDS][KEL_WORD_LENGTH + 1];
 
-const char kThresholdPrefix[] = "KELCONFIG_";
-const size_t kThresholdPrefixLength = sizeof kThresholdPrefix - 1;
-// Direction bits in the order in which threshold keys are tried and written.
-const int32_t kTryOrder[4] = {KEL_DIR_UP, KEL_DIR_RIGHT, KEL_DIR_DOWN, KEL_DIR_LEFT};
-
 // Positions of the names of a null-terminated name list, built once per read
 // so that each line costs the same however long the list is.  Open
 // addressing over a power-of-two table of positions, kept small (4 bytes a
@@ -80,30 +75,11 @@ const char *key_name(int32_t code) {
     return kel_key_names[-code];
 }
 
-// The leading decimal digits of a word, as atoi reads them, but saturating
-// at INT32_MAX instead of overflowing.  A word cannot hold a sign.
-int32_t threshold_value(const char *word) {
-    int64_t value = 0;
-    for (; *word >= '0' && *word <= '9'; ++word) {
-        value = value * 10 + (*word - '0');
-        if (value > INT32_MAX) return INT32_MAX;
-    }
-    return static_cast<int32_t>(value);
-}
-
 bool apply_threshold(const Words &words) {
-    const char *rest = words[0] + kThresholdPrefixLength;
-    for (int32_t j = 0; j < 2; ++j) {
-        for (int32_t d : kTryOrder) {
-            char key[64];
-            const int length = std::snprintf(key, sizeof key, "JOYSTICK%d_THRESHOULD_%s",
-                                             static_cast<int>(j), kel_direction_names[d]);
-            // Further letters after the direction name are allowed.
-            if (std::strncmp(rest, key, static_cast<size_t>(length)) == 0) {
-                kel_set_threshold(j, threshold_value(words[1]), d);
-                return true;
-            }
-        }
+    int32_t joystick = 0, direction = 0;
+    if (kel_threshold_of_key(words[0], &joystick, &direction)) {
+        kel_set_threshold(joystick, kel_threshold_value(words[1]), direction);
+        return true;
     }
     std::printf("Kelmor: invalid KELCONFIG: %s", words[0]);
     return false;
@@ -126,8 +102,7 @@ void apply_group(int32_t group, const kel_line_splitter &line, const NameIndex &
 // first_hash; false when it is a format error.
 bool apply_line(const kel_line_splitter &line, uint32_t first_hash, const NameLists &lists) {
     const char *first = line.words[0];
-    if (std::strncmp(first, kThresholdPrefix, kThresholdPrefixLength) == 0)
-        return apply_threshold(line.words);
+    if (kel_is_threshold_key(first)) return apply_threshold(line.words);
     const int32_t group = lists.groups.find(first, first_hash);
     if (group >= 0) {
         apply_group(group, line, lists.buttons);

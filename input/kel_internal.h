@@ -42,7 +42,11 @@ int32_t kel_translate_hat(const SDL_JoyHatEvent *motion);
 #ifdef __cplusplus
 }
 
+#include <cstdio>
+#include <cstring>
 #include <string>
+
+#include "kelmor.h"
 
 // FNV-1a over a name: the hash of the name indexes of the key-name table and
 // of the configuration reader.
@@ -133,6 +137,49 @@ inline int kel_split_byte(kel_line_splitter *s, unsigned char c) {
     ++s->count;
     s->length = 0;
     return s->ended ? 1 : 0;
+}
+
+// Threshold lines, also shared by everything that reads a file: a first
+// word beginning with KEL_THRESHOLD_PREFIX is a threshold key, which must go
+// on with "JOYSTICK%d_THRESHOULD_%s" for joystick 0 or 1 and a direction name,
+// tried in the order of KEL_THRESHOLD_TRY_ORDER; letters after the direction
+// name are allowed.
+const char KEL_THRESHOLD_PREFIX[] = "KELCONFIG_";
+const size_t KEL_THRESHOLD_PREFIX_LENGTH = sizeof KEL_THRESHOLD_PREFIX - 1;
+const int32_t KEL_THRESHOLD_TRY_ORDER[4] = {KEL_DIR_UP, KEL_DIR_RIGHT, KEL_DIR_DOWN, KEL_DIR_LEFT};
+
+inline bool kel_is_threshold_key(const char *word) {
+    return std::strncmp(word, KEL_THRESHOLD_PREFIX, KEL_THRESHOLD_PREFIX_LENGTH) == 0;
+}
+
+// The joystick and direction bit of a threshold key; false when it names no
+// threshold.
+inline bool kel_threshold_of_key(const char *word, int32_t *joystick, int32_t *direction) {
+    const char *rest = word + KEL_THRESHOLD_PREFIX_LENGTH;
+    for (int32_t j = 0; j < 2; ++j) {
+        for (int32_t d : KEL_THRESHOLD_TRY_ORDER) {
+            char key[64];
+            const int length = std::snprintf(key, sizeof key, "JOYSTICK%d_THRESHOULD_%s",
+                                             static_cast<int>(j), kel_direction_names[d]);
+            if (std::strncmp(rest, key, static_cast<size_t>(length)) == 0) {
+                *joystick = j;
+                *direction = d;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The leading decimal digits of a value word, as atoi reads them, but
+// saturating at INT32_MAX instead of overflowing.  A word cannot hold a sign.
+inline int32_t kel_threshold_value(const char *word) {
+    int64_t value = 0;
+    for (; *word >= '0' && *word <= '9'; ++word) {
+        value = value * 10 + (*word - '0');
+        if (value > INT32_MAX) return INT32_MAX;
+    }
+    return static_cast<int32_t>(value);
 }
 
 // The whole file text in canonical form, one "\n"-ended line after another.

@@ -2,8 +2,6 @@
 add_library(kelconf_app STATIC menu_state.cpp menu_drawing.cpp capture.cpp main_loop.cpp options.cpp)
 target_include_directories(kelconf_app PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(kelconf_app PUBLIC kelmor kelconf_fonts PkgConfig::SDL_TTF PkgConfig::SDL)
-# The one place the tool takes its version from.
-set_source_files_properties(options.cpp PROPERTIES COMPILE_DEFINITIONS KELCONF_VERSION="${PROJECT_VERSION}")
 
 add_executable(utf_kelconf utf_kelconf.cpp)
 target_link_libraries(utf_kelconf PRIVATE kelconf_app)

@@ -1,14 +1,12 @@
 // -h, --help and --version: printed without SDL, so no window ever opens.
 #include "options.h"
 
+#include "kelmor.h"
 #include "main_loop.h"
 
 #include <cstdio>
 #include <cstring>
 
-#ifndef KELCONF_VERSION
-#error "KELCONF_VERSION comes from the build"
-#endif
 
 namespace {
 
@@ -51,7 +49,7 @@ int answer_option(int argc, char **argv) {
     if (std::strcmp(option, "-h") == 0 || std::strcmp(option, "--help") == 0)
         print_usage();
     else if (std::strcmp(option, "--version") == 0)
-        std::printf("utf_kelconf (Kelmor) %s\n", KELCONF_VERSION);
+        std::printf("utf_kelconf (Kelmor) %s\n", KELMOR_VERSION);
     else
         return -1;
     // A usage text that never arrived is no success.
