@@ -2,7 +2,7 @@
 // steps 400 counters, and the SDL calls of the update measured on their own
 // so that the library's share can be told apart.
 //
-//   bench_frame_state                       all four
+//   bench_frame_state                       all of them
 //   bench_frame_state --benchmark_filter=Update
 #include "fake_sdl.h"
 #include "kelmor.h"
@@ -29,7 +29,11 @@ void start_once() {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     fake_sdl::reset();
     fake_sdl::attach_joysticks(2);
-    for (int j = 0; j < 2; ++j) fake_sdl::set_button_count(j, kJoystickButtons);
+    for (int j = 0; j < 2; ++j) {
+        fake_sdl::set_button_count(j, kJoystickButtons);
+        fake_sdl::set_hat_count(j, 1);
+    }
+    fake_sdl::set_hat(1, 0, SDL_HAT_LEFTUP);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) != 0 || kel_init() != 0) {
         std::printf("bench_frame_state: cannot start: %s\n", SDL_GetError());
         std::exit(1);
@@ -80,6 +84,21 @@ void BM_Update(benchmark::State &state) {
         state.SkipWithError("update did not poll as set up");
 }
 BENCHMARK(BM_Update);
+
+// The same with hat switches on: per joystick one more count query and one
+// hat read.
+void BM_UpdateHats(benchmark::State &state) {
+    start_once();
+    kel_set_hat_directions(1);
+    for (auto _ : state) {
+        kel_update();
+        benchmark::ClobberMemory();
+    }
+    kel_set_hat_directions(0);
+    if (kel_state(KELJ2_UP) <= 0 || kel_state(KELJ2_LEFT) <= 0 || kel_state(KELJ1_RIGHT) <= 0)
+        state.SkipWithError("update did not poll the hats as set up");
+}
+BENCHMARK(BM_UpdateHats);
 
 // SDL's share of an update: the event pump and the quit peek.
 void BM_SdlPumpAndPeek(benchmark::State &state) {

@@ -1,6 +1,9 @@
 // kelmor_tester: a live check of a key configuration.
 //
-//   kelmor_tester [configuration file]      default save/key.conf
+//   kelmor_tester [--hats] [configuration file]   default save/key.conf
+//
+// --hats turns hat switches on (kel_set_hat_directions), so that a D-pad that
+// SDL reports as a hat drives the joystick's direction bindings.
 //
 // Starts SDL and the library as a game does, loads the configuration with the
 // default button and group names, and updates the library at about 60 frames
@@ -19,6 +22,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -100,6 +104,32 @@ void drain_events() {
     }
 }
 
+const char *const kUsage = "usage: kelmor_tester [--hats] [configuration file]\n";
+
+struct Options {
+    const char *path = kDefaultPath;
+    bool hats = false;
+};
+
+// false for an unknown option or a second path.
+bool parse_options(int argc, char **argv, Options &options) {
+    bool have_path = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--hats") {
+            options.hats = true;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return false;
+        } else if (have_path) {
+            return false;
+        } else {
+            options.path = argv[i];
+            have_path = true;
+        }
+    }
+    return true;
+}
+
 int fail(const char *what) {
     std::printf("kelmor_tester: %s: %s\n", what, SDL_GetError());
     SDL_Quit();
@@ -109,7 +139,12 @@ int fail(const char *what) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    const char *path = argc > 1 ? argv[1] : kDefaultPath;
+    Options options;
+    if (!parse_options(argc, argv, options)) {
+        std::printf("%s", kUsage);
+        return 1;
+    }
+    const char *path = options.path;
     const int boxes = count_names(kel_default_button_names);
 
     // Start-up, in a game's order.
@@ -120,6 +155,7 @@ int main(int argc, char **argv) {
     if (screen == nullptr) return fail("SDL_SetVideoMode");
     SDL_WM_SetCaption(kCaption, kCaption);
     if (kel_init() != 0) return fail("kel_init");
+    kel_set_hat_directions(options.hats ? 1 : 0);
     if (kel_load_config(path, kel_default_button_names, kel_default_group_names) != 0) {
         std::printf("%s: cannot load\n", path);
         std::fflush(stdout);

@@ -97,15 +97,32 @@ extern "C" int32_t kel_resize_groups(int32_t count) {
     return 0;
 }
 
-extern "C" void kel_release_tables(void) {
+extern "C" int32_t kel_replace_tables(int32_t buttons, int32_t groups) {
+    if (buttons < 0 || groups < 0) return refuse_count(buttons < 0 ? buttons : groups);
+    void *counters = nullptr, *bindings = nullptr, *rows = nullptr;
+    if (!reallocate(&counters, buttons, sizeof(int32_t)) ||
+        !reallocate(&bindings, buttons, sizeof(BindingRow)) ||
+        !reallocate(&rows, groups, sizeof(GroupRow))) {
+        std::free(counters);
+        std::free(bindings);
+        std::free(rows);
+        return out_of_memory();
+    }
     std::free(kel_button_counters);
     std::free(kel_bindings);
     std::free(kel_groups);
-    kel_button_counters = nullptr;
-    kel_bindings = nullptr;
-    kel_groups = nullptr;
-    kel_button_count = 0;
-    kel_group_count = 0;
+    kel_button_counters = static_cast<int32_t *>(counters);
+    kel_bindings = static_cast<BindingRow *>(bindings);
+    kel_groups = static_cast<GroupRow *>(rows);
+    for (int32_t i = 0; i < buttons; ++i) {
+        kel_button_counters[i] = 0;
+        for (int16_t &entry : kel_bindings[i]) entry = KEL_UNUSED;
+    }
+    for (int32_t g = 0; g < groups; ++g)
+        for (int16_t &entry : kel_groups[g]) entry = KEL_UNUSED;
+    kel_button_count = buttons;
+    kel_group_count = groups;
+    return 0;
 }
 
 extern "C" int32_t kel_add_binding(int32_t button, int32_t code) {
@@ -119,7 +136,8 @@ extern "C" int32_t kel_add_binding(int32_t button, int32_t code) {
     }
     if (button >= kel_button_count) {
         const int64_t count = grown_count(kel_button_count, button);
-        if (count > INT32_MAX || kel_resize_buttons(static_cast<int32_t>(count)) != 0) return -1;
+        if (count > INT32_MAX) return out_of_memory();  // no count can hold the index
+        if (kel_resize_buttons(static_cast<int32_t>(count)) != 0) return -1;
     }
     for (int16_t &entry : kel_bindings[button]) {
         if (entry == KEL_UNUSED) {
@@ -136,7 +154,11 @@ extern "C" void kel_set_group(int32_t group, int32_t up, int32_t right, int32_t 
     if (group < 0) return;
     if (group >= kel_group_count) {
         const int64_t count = grown_count(kel_group_count, group);
-        if (count > INT32_MAX || kel_resize_groups(static_cast<int32_t>(count)) != 0) return;
+        if (count > INT32_MAX) {
+            out_of_memory();
+            return;
+        }
+        if (kel_resize_groups(static_cast<int32_t>(count)) != 0) return;
     }
     const int32_t values[4] = {up, right, down, left};
     for (int k = 0; k < 4; ++k)
@@ -161,6 +183,10 @@ extern "C" void kel_set_group_joystick1(int32_t group) {
 
 extern "C" void kel_set_group_joystick2(int32_t group) {
     kel_set_group(group, KELJ2_UP, KELJ2_RIGHT, KELJ2_DOWN, KELJ2_LEFT);
+}
+
+extern "C" int32_t kel_valid_code(int32_t code) {
+    return (code < 0 && code >= KEL_UNUSED) || (code >= 0 && code < kel_button_count) ? 1 : 0;
 }
 
 extern "C" int32_t kel_counter(int32_t code) {

@@ -62,10 +62,13 @@ void poll_joystick(int j) {
     // Both axes are sampled before any of the joystick's counters moves.
     const int16_t x = kel_sample_axis(joystick, 0);
     const int16_t y = kel_sample_axis(joystick, 1);
-    step_slot(kRightSlot + offset, x > 0);
-    step_slot(kLeftSlot + offset, x < 0);
-    step_slot(kDownSlot + offset, y > 0);
-    step_slot(kUpSlot + offset, y < 0);
+    // The hat is asked only while hats are on, so that an update without
+    // them costs what it did.
+    const int32_t hat = kel_hats_on != 0 ? kel_hat_directions(joystick) : 0;
+    step_slot(kRightSlot + offset, x > 0 || (hat & KEL_DIR_RIGHT) != 0);
+    step_slot(kLeftSlot + offset, x < 0 || (hat & KEL_DIR_LEFT) != 0);
+    step_slot(kDownSlot + offset, y > 0 || (hat & KEL_DIR_DOWN) != 0);
+    step_slot(kUpSlot + offset, y < 0 || (hat & KEL_DIR_UP) != 0);
     int n = SDL_JoystickNumButtons(joystick);
     if (n > kPolledJoystickButtons) n = kPolledJoystickButtons;
     for (int i = 0; i < n; ++i) step_slot(kButton0Slot + offset - i, kel_joystick_button(joystick, i) != 0);
@@ -121,15 +124,18 @@ extern "C" void kel_update(void) {
 
 extern "C" int32_t kel_state(int32_t code) { return kel_counter(code); }
 
-extern "C" int32_t kel_pressed(int32_t code) { return kel_state(code) == 1 ? 1 : 0; }
+// A code that names nothing is neither pressed, held, released nor idle: its
+// 0 must not read as a release in every frame.
+extern "C" int32_t kel_pressed(int32_t code) { return kel_valid_code(code) && kel_state(code) == 1 ? 1 : 0; }
 
-extern "C" int32_t kel_held(int32_t code) { return kel_state(code) > 0 ? 1 : 0; }
+extern "C" int32_t kel_held(int32_t code) { return kel_valid_code(code) && kel_state(code) > 0 ? 1 : 0; }
 
-extern "C" int32_t kel_released(int32_t code) { return kel_state(code) == 0 ? 1 : 0; }
+extern "C" int32_t kel_released(int32_t code) { return kel_valid_code(code) && kel_state(code) == 0 ? 1 : 0; }
 
-extern "C" int32_t kel_idle(int32_t code) { return kel_state(code) <= 0 ? 1 : 0; }
+extern "C" int32_t kel_idle(int32_t code) { return kel_valid_code(code) && kel_state(code) <= 0 ? 1 : 0; }
 
 extern "C" int32_t kel_repeat(int32_t code, int32_t delay, int32_t interval) {
+    if (!kel_valid_code(code)) return 0;
     if (delay < 1) delay = 1;
     if (interval < 1) interval = 1;
     const int32_t s = kel_state(code);

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: Zlib */
 /*
  * kelmor.h - the Kelmor input library for SDL 1.2 games.
  *
@@ -26,6 +27,28 @@
 
 #include <stdint.h>
 #include <SDL.h>
+
+/* Release 1.0.0; the build checks these against its own version. */
+#define KELMOR_VERSION_MAJOR 1
+#define KELMOR_VERSION_MINOR 0
+#define KELMOR_VERSION_PATCH 0
+#define KELMOR_VERSION "1.0.0"
+
+/* Marks the library's interface; everything else stays inside the library.
+ * A Windows DLL exports it while being built (KELMOR_BUILDING) and imports
+ * it in games; a static library (KELMOR_STATIC, which its build target and
+ * pkg-config file pass on) needs neither. */
+#if defined(_WIN32) && !defined(KELMOR_STATIC)
+#  ifdef KELMOR_BUILDING
+#    define KELMOR_API __declspec(dllexport)
+#  else
+#    define KELMOR_API __declspec(dllimport)
+#  endif
+#elif defined(__GNUC__)
+#  define KELMOR_API __attribute__((visibility("default")))
+#else
+#  define KELMOR_API
+#endif
 
 #ifdef __cplusplus
 extern "C" {
@@ -340,19 +363,21 @@ enum kel_input_code {
 /* One state counter per slot: > 0 frames active (1 = became active in the
  * latest update), 0 became inactive in the latest update or never polled,
  * < 0 frames inactive.  Zeroed by kel_init, advanced by kel_update. */
-extern int32_t kel_slot_counters[KEL_SLOT_COUNT];
+extern KELMOR_API int32_t kel_slot_counters[KEL_SLOT_COUNT];
 
 /* Symbolic name of each slot ("KELK_a", "KELJ1_UP", ...), or NULL where the
  * slot has no name.  288 entries are set after kel_init_key_names.  Show an
  * input code by name with kel_key_names[-code] for -399 <= code <= 0. */
-extern const char *kel_key_names[KEL_SLOT_COUNT];
+extern KELMOR_API const char *kel_key_names[KEL_SLOT_COUNT];
 
 /* Fills kel_key_names; calling it again gives the same table. */
-void kel_init_key_names(void);
+KELMOR_API void kel_init_key_names(void);
 
 /* Input code of the slot whose name equals name exactly (case-sensitive), or
- * KEL_UNUSED when none does.  Never returns 0.  name must not be NULL. */
-int32_t kel_code_by_name(const char *name);
+ * KEL_UNUSED when none does.  Never returns 0.  name must not be NULL.  It
+ * looks names up through an index that kel_init_key_names builds: an entry
+ * changed afterwards is found under its new name only once that runs again. */
+KELMOR_API int32_t kel_code_by_name(const char *name);
 
 /* ======================================================================
  * Joystick thresholds and event translation
@@ -371,32 +396,33 @@ enum kel_direction {
  * its position is below -kel_neg_threshold[j][0] and as right when above
  * kel_pos_threshold[j][0]; axis 1 likewise as up and down.  Both comparisons
  * are strict; no range is enforced.  0 before kel_init, 8192 after it. */
-extern int32_t kel_neg_threshold[2][2];
-extern int32_t kel_pos_threshold[2][2];
+extern KELMOR_API int32_t kel_neg_threshold[2][2];
+extern KELMOR_API int32_t kel_pos_threshold[2][2];
 
 /* Setters of single thresholds.  A joystick index other than 0 or 1 changes
  * nothing. */
-void kel_set_threshold_up(int32_t joystick, int32_t value);
-void kel_set_threshold_right(int32_t joystick, int32_t value);
-void kel_set_threshold_down(int32_t joystick, int32_t value);
-void kel_set_threshold_left(int32_t joystick, int32_t value);
+KELMOR_API void kel_set_threshold_up(int32_t joystick, int32_t value);
+KELMOR_API void kel_set_threshold_right(int32_t joystick, int32_t value);
+KELMOR_API void kel_set_threshold_down(int32_t joystick, int32_t value);
+KELMOR_API void kel_set_threshold_left(int32_t joystick, int32_t value);
 
 /* Calls the setter of direction bit KEL_DIR_UP, _RIGHT, _DOWN or _LEFT.  Any
  * other direction prints "unknown axis: %d" (no prefix, no line end) and
  * changes nothing. */
-void kel_set_threshold(int32_t joystick, int32_t value, int32_t direction);
+KELMOR_API void kel_set_threshold(int32_t joystick, int32_t value, int32_t direction);
 
 /* Samples axis 0 or 1 of an open joystick against its thresholds: +1 right or
  * down, -1 left or up, 0 centred (also when both thresholds are passed).  A
  * joystick whose device index is not 0 or 1 samples as 0. */
-int16_t kel_sample_axis(SDL_Joystick *joystick, int32_t axis);
+KELMOR_API int16_t kel_sample_axis(SDL_Joystick *joystick, int32_t axis);
 
 /* Input code of the pressing side of an SDL event: a key press, a mouse or
  * joystick button press, an axis pushed beyond its threshold, or SDL_QUIT.
  * Everything else - releases, motion, axes within the thresholds, joysticks
  * other than 0 and 1, joystick buttons from 20 on, mouse buttons outside
- * 1 .. 5, key symbols from SDLK_LAST on - gives KEL_UNUSED.  Keeps no state. */
-int32_t kel_translate_event(const SDL_Event *event);
+ * 1 .. 5, key symbols from SDLK_LAST on - gives KEL_UNUSED.  Hat motion does
+ * too, unless kel_set_hat_directions turned hats on.  Keeps no state. */
+KELMOR_API int32_t kel_translate_event(const SDL_Event *event);
 
 /* ======================================================================
  * User buttons and direction groups
@@ -409,31 +435,31 @@ int32_t kel_translate_event(const SDL_Event *event);
  * first KEL_UNUSED.  The counters follow the rule of kel_slot_counters.
  * Resizing moves the tables: keep no pointer into them across a call of
  * kel_resize_buttons, kel_add_binding or kel_init. */
-extern int32_t kel_button_count;
-extern int32_t *kel_button_counters;
-extern int16_t (*kel_bindings)[KEL_MAX_BINDINGS];
+extern KELMOR_API int32_t kel_button_count;
+extern KELMOR_API int32_t *kel_button_counters;
+extern KELMOR_API int16_t (*kel_bindings)[KEL_MAX_BINDINGS];
 
 /* Direction-group table, indexed 0 .. kel_group_count - 1.  Entries are in
  * the order up, right, down, left; each is KEL_UNUSED (unset), an input code
  * (negative) or a user-button index (0 and above). */
-extern int32_t kel_group_count;
-extern int16_t (*kel_groups)[4];
+extern KELMOR_API int32_t kel_group_count;
+extern KELMOR_API int16_t (*kel_groups)[4];
 
 /* Name of each direction mask 0 .. 15 ("NONE", "UP", "DOWNRIGHT", ...); a
  * mask that holds two opposite directions is "ERR". */
-extern const char *const kel_direction_names[16];
+extern KELMOR_API const char *const kel_direction_names[16];
 
 /* Null-terminated name lists; a name's position is the index it names.
  * Buttons: "A_BUTTON" .. "END_BUTTON" (10); groups: "AXIS1", "AXIS2". */
-extern const char *const kel_default_button_names[];
-extern const char *const kel_default_group_names[];
+extern KELMOR_API const char *const kel_default_button_names[];
+extern KELMOR_API const char *const kel_default_group_names[];
 
 /* Set the table to count entries, keeping the existing ones; new user buttons
  * have counter 0 and no bindings, new groups four KEL_UNUSED.  0, or -1 with a
  * message when count is negative or memory runs out (the table is then left
  * as it was). */
-int32_t kel_resize_buttons(int32_t count);
-int32_t kel_resize_groups(int32_t count);
+KELMOR_API int32_t kel_resize_buttons(int32_t count);
+KELMOR_API int32_t kel_resize_groups(int32_t count);
 
 /* Appends an input code (-399 .. -1) to a user button, growing the table by
  * doubling when the index lies beyond it.  Adding KEL_UNUSED succeeds and adds
@@ -441,25 +467,25 @@ int32_t kel_resize_groups(int32_t count);
  * or above or below -399 ("Kelmor: illegal button addid %d", no line end), a
  * negative user-button index, a full row ("Kelmor: too many buttons in user
  * button %d\n") or no memory; the tables are then unchanged. */
-int32_t kel_add_binding(int32_t button, int32_t code);
+KELMOR_API int32_t kel_add_binding(int32_t button, int32_t code);
 
 /* Stores the four entries of a direction group, growing the table by
  * doubling when the index lies beyond it.  A negative group index is ignored,
  * and so is an entry outside -399 .. 32767 (that entry keeps its value). */
-void kel_set_group(int32_t group, int32_t up, int32_t right, int32_t down, int32_t left);
+KELMOR_API void kel_set_group(int32_t group, int32_t up, int32_t right, int32_t down, int32_t left);
 
 /* Presets: kel_set_group with the arrow keys, h j k l, w a s d, or the
  * directions of joystick 1 or 2. */
-void kel_set_group_arrows(int32_t group);
-void kel_set_group_hjkl(int32_t group);
-void kel_set_group_wasd(int32_t group);
-void kel_set_group_joystick1(int32_t group);
-void kel_set_group_joystick2(int32_t group);
+KELMOR_API void kel_set_group_arrows(int32_t group);
+KELMOR_API void kel_set_group_hjkl(int32_t group);
+KELMOR_API void kel_set_group_wasd(int32_t group);
+KELMOR_API void kel_set_group_joystick1(int32_t group);
+KELMOR_API void kel_set_group_joystick2(int32_t group);
 
 /* Direction mask 0 .. 15 of a group from the current state counters: UP if
  * its up entry is held, DOWN, LEFT and RIGHT likewise.  A group index outside
  * the table gives 0; an entry naming no user button counts as not held. */
-int32_t kel_group_state(int32_t group);
+KELMOR_API int32_t kel_group_state(int32_t group);
 
 /* ======================================================================
  * Configuration file
@@ -475,27 +501,34 @@ int32_t kel_group_state(int32_t group);
  * appending bindings.  0 at the end of the stream, -1 on a format error
  * ("Kelmor: too long line read", "Kelmor: invalid KELCONFIG: %s"); lines
  * before the error stay applied. */
-int32_t kel_read_config(SDL_RWops *stream, const char *const *button_names,
+KELMOR_API int32_t kel_read_config(SDL_RWops *stream, const char *const *button_names,
                         const char *const *group_names);
 
 /* Writes the tables to an open stream in canonical form.  0, or -1 when a
  * write falls short. */
-int32_t kel_write_config(SDL_RWops *stream, const char *const *button_names,
+KELMOR_API int32_t kel_write_config(SDL_RWops *stream, const char *const *button_names,
                          const char *const *group_names);
 
-/* Opens path and reads it whole.  -1 without a message when it cannot be
- * opened, else the result of kel_read_config. */
-int32_t kel_load_config(const char *path, const char *const *button_names,
+/* Opens path and reads it whole.  Only a regular file is read (links are
+ * followed): a directory, device or FIFO gives -1 at once.  -1 without a
+ * message when it cannot be opened, else the result of kel_read_config. */
+KELMOR_API int32_t kel_load_config(const char *path, const char *const *button_names,
                         const char *const *group_names);
 
-/* Writes the whole file beside path and moves it over path only when every
- * write succeeded: on -1 the old file is left as it was. */
-int32_t kel_save_config(const char *path, const char *const *button_names,
+/* Writes the tables to the file that path names, following links.  A new or
+ * replaceable file gets a complete new file in its folder, moved over it only
+ * when every write succeeded; the old file's owner, group and mode are kept.
+ * A file with other hard links, or in a folder the user cannot write, is
+ * rewritten in place (its old contents put back when a write fails); a
+ * device or FIFO is written as a plain open would.  -1, with the old file
+ * left as it was, when it cannot be written, also when the user has no write
+ * permission on it. */
+KELMOR_API int32_t kel_save_config(const char *path, const char *const *button_names,
                         const char *const *group_names);
 
 /* The same with kel_default_button_names and kel_default_group_names. */
-int32_t kel_load_config_default_names(const char *path);
-int32_t kel_save_config_default_names(const char *path);
+KELMOR_API int32_t kel_load_config_default_names(const char *path);
+KELMOR_API int32_t kel_save_config_default_names(const char *path);
 
 /* ======================================================================
  * Start-up
@@ -503,15 +536,16 @@ int32_t kel_save_config_default_names(const char *path);
 
 /* Handles of SDL joystick devices 0 and 1 as kel_init opened them, NULL where
  * none is open.  The library never closes them. */
-extern SDL_Joystick *kel_joysticks[2];
+extern KELMOR_API SDL_Joystick *kel_joysticks[2];
 
 /* Zeroes every state counter, builds 10 user buttons without bindings and 2
- * unset groups (releasing earlier tables), fills the key names, opens
+ * unset groups (releasing earlier tables only once the new ones are built:
+ * -1 with "Kelmor: out of memory\n" and nothing changed otherwise), fills the key names, opens
  * joysticks 0 and 1 when the joystick subsystem is up, and sets every
  * threshold to 8192.  Call it after SDL_Init.  0, or -1 with "Kelmor: SDL not
  * inited yet" (no line end) when no SDL subsystem is initialised; the tables
  * are built even then, but joysticks and thresholds are left alone. */
-int32_t kel_init(void);
+KELMOR_API int32_t kel_init(void);
 
 /* ======================================================================
  * Per-frame state
@@ -520,23 +554,62 @@ int32_t kel_init(void);
 /* Polls keyboard, joysticks, mouse buttons 1 .. 5 and a waiting SDL_QUIT
  * (left in the queue), advances every polled slot's counter, then every user
  * button's from its bindings.  Call once per frame.  Allocates nothing. */
-void kel_update(void);
+KELMOR_API void kel_update(void);
 
 /* State counter of an input code (< 0) or a user button (>= 0), as of the
- * latest update; 0 for a code outside -399 .. -1 and 0 .. kel_button_count-1. */
-int32_t kel_state(int32_t code);
-int32_t kel_pressed(int32_t code);  /* 1 when it became active in the latest update */
-int32_t kel_held(int32_t code);     /* 1 while active */
-int32_t kel_released(int32_t code); /* 1 when it became inactive in the latest update */
-int32_t kel_idle(int32_t code);     /* 1 while not active */
+ * latest update; 0 for a code outside -399 .. -1 and 0 .. kel_button_count-1,
+ * for which the predicates and kel_repeat below all give 0 as well. */
+KELMOR_API int32_t kel_state(int32_t code);
+KELMOR_API int32_t kel_pressed(int32_t code);  /* 1 when it became active in the latest update */
+KELMOR_API int32_t kel_held(int32_t code);     /* 1 while active */
+KELMOR_API int32_t kel_released(int32_t code); /* 1 when it became inactive in the latest update */
+KELMOR_API int32_t kel_idle(int32_t code);     /* 1 while not active */
 
 /* Menu-style key repeat: 1 in the update where the input became active, then
  * again every interval updates once it has been active for more than delay
  * updates.  delay and interval below 1 count as 1. */
-int32_t kel_repeat(int32_t code, int32_t delay, int32_t interval);
+KELMOR_API int32_t kel_repeat(int32_t code, int32_t delay, int32_t interval);
 
 /* 1 while button index of an open joystick is down, else 0. */
-int32_t kel_joystick_button(SDL_Joystick *joystick, int32_t button);
+KELMOR_API int32_t kel_joystick_button(SDL_Joystick *joystick, int32_t button);
+
+/* ======================================================================
+ * In-game rebinding and hat switches
+ * ====================================================================== */
+
+/* Input code of an input that became active in the latest kel_update (its
+ * counter reads 1), the one of the lowest slot when several did, so that the
+ * answer does not depend on timing within a frame; KEL_UNUSED when none did.
+ * KELE_QUIT is never returned.  A game's rebinding screen calls it once per
+ * frame and binds the first code it gets.  The scan happens here; kel_update
+ * pays nothing for it. */
+KELMOR_API int32_t kel_first_pressed(void);
+
+/* Puts code at position 0 .. 7 of a user button's binding row.  A position at
+ * or beyond the row's end appends instead, so the row never holds a gap;
+ * KEL_UNUSED removes the entry at position and moves the later ones up (at or
+ * beyond the end it changes nothing).  code is an input code -398 .. -1 or
+ * KEL_UNUSED.  0, or -1 with a message and the row unchanged when button is
+ * not in 0 .. kel_button_count - 1 ("Kelmor: illegal user button %d\n"),
+ * position not in 0 .. 7 ("Kelmor: illegal binding position %d\n") or code
+ * out of range ("Kelmor: illegal binding code %d\n").  Never grows the table. */
+KELMOR_API int32_t kel_set_binding(int32_t button, int32_t position, int32_t code);
+
+/* Name of an input code ("KELK_a", "KELJ1_UP", "KEL_UNUSED"), or NULL for a
+ * code whose slot has no name or that lies outside -399 .. 0.  The checked
+ * form of kel_key_names[-code]. */
+KELMOR_API const char *kel_input_name(int32_t code);
+
+/* Hat switches as directions, off until turned on (kel_init leaves the
+ * setting alone).  While on, hat 0 of joysticks 0 and 1 also drives that
+ * joystick's four direction slots: kel_update counts a direction as active
+ * when the axis or the hat says so, and kel_translate_event turns an
+ * SDL_JOYHATMOTION of hat 0 of joystick 0 or 1 into the direction code of the
+ * hat's new position (a diagonal gives the vertical direction, centred gives
+ * KEL_UNUSED), so that a D-pad press can be captured as KELJ1_UP and so on.
+ * While off, hats are ignored and SDL_JOYHATMOTION gives KEL_UNUSED.  on is 0
+ * (off) or any other value (on). */
+KELMOR_API void kel_set_hat_directions(int32_t on);
 
 #ifdef __cplusplus
 }

@@ -1,5 +1,6 @@
 // Input codes and key names: the input slot table and the key-name table.
 #include "kelmor.h"
+#include "kel_internal.h"
 
 #include <cstdio>
 #include <cstring>
@@ -84,6 +85,27 @@ const NamedCode kNamedCodes[] = {
 const int kJoystickButtons = 20;
 char button_names[2][kJoystickButtons][sizeof "KELJ1_BUTTON19"];
 
+// Slots of the named entries by name hash, so that a lookup costs the same
+// whichever name it asks for.  Open addressing at under 30 % load; 0 marks an
+// empty place, as slot 0 is never looked up.  Rebuilt with the table.
+const unsigned kIndexSize = 1024;
+int16_t name_index[kIndexSize];
+
+void build_name_index() {
+    for (int16_t &place : name_index) place = 0;
+    // In slot order, skipping a name already present: the first slot of
+    // equal names is the one found, as a scan from slot 1 would find it.
+    for (int32_t slot = 1; slot < KEL_SLOT_COUNT; ++slot) {
+        const char *name = kel_key_names[slot];
+        if (name == nullptr) continue;
+        unsigned k = kel_name_hash(name, std::strlen(name)) & (kIndexSize - 1);
+        bool present = false;
+        for (; name_index[k] != 0; k = (k + 1) & (kIndexSize - 1))
+            present = present || std::strcmp(kel_key_names[name_index[k]], name) == 0;
+        if (!present) name_index[k] = static_cast<int16_t>(slot);
+    }
+}
+
 }  // namespace
 
 extern "C" void kel_init_key_names(void) {
@@ -96,13 +118,17 @@ extern "C" void kel_init_key_names(void) {
             kel_key_names[-(KELJ1_BUTTON0 - KEL_JOYSTICK_STRIDE * j + n)] = name;
         }
     }
+    build_name_index();
 }
 
 extern "C" int32_t kel_code_by_name(const char *name) {
     if (name == nullptr) return KEL_UNUSED;
-    for (int32_t slot = 1; slot < KEL_SLOT_COUNT; ++slot) {
-        const char *entry = kel_key_names[slot];
-        if (entry != nullptr && std::strcmp(entry, name) == 0) return -slot;
+    unsigned k = kel_name_hash(name, std::strlen(name)) & (kIndexSize - 1);
+    for (; name_index[k] != 0; k = (k + 1) & (kIndexSize - 1)) {
+        // The entry itself is compared, so an entry changed after the index
+        // was built is never reported under a name it no longer has.
+        const char *entry = kel_key_names[name_index[k]];
+        if (entry != nullptr && std::strcmp(entry, name) == 0) return -name_index[k];
     }
     return KEL_UNUSED;
 }

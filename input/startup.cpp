@@ -25,10 +25,10 @@ void open_joysticks() {
 }  // namespace
 
 extern "C" int32_t kel_init(void) {
+    // The new tables first: when they cannot be had, the library stays as
+    // it was rather than losing its tables.
+    if (kel_replace_tables(kStartButtons, kStartGroups) != 0) return -1;
     for (int32_t &counter : kel_slot_counters) counter = 0;
-    kel_release_tables();
-    kel_resize_buttons(kStartButtons);
-    kel_resize_groups(kStartGroups);
     kel_init_key_names();
 
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) {

@@ -1,8 +1,10 @@
 // Joystick axis thresholds, axis sampling and the translation of one SDL
 // event into an input code.
 #include "kelmor.h"
+#include "kel_internal.h"
 
 #include <cstdio>
+#include <cstring>
 
 // Magnitudes of the left (axis 0) and up (axis 1) thresholds, by joystick.
 int32_t kel_neg_threshold[2][2];
@@ -73,9 +75,16 @@ extern "C" int16_t kel_sample_axis(SDL_Joystick *joystick, int32_t axis) {
 extern "C" int32_t kel_translate_event(const SDL_Event *event) {
     if (event == nullptr) return KEL_UNUSED;
     switch (event->type) {
-    case SDL_KEYDOWN:
-        if (event->key.keysym.sym >= SDLK_LAST) return KEL_UNUSED;
-        return -static_cast<int32_t>(event->key.keysym.sym);
+    case SDL_KEYDOWN: {
+        // Read as the unsigned integer it is: a C caller may store any
+        // value, and one beyond the enum's range must not be loaded as an
+        // SDLKey.
+        static_assert(sizeof(SDLKey) == sizeof(uint32_t), "SDLKey is a 32-bit integer");
+        uint32_t sym;
+        std::memcpy(&sym, &event->key.keysym.sym, sizeof sym);
+        if (sym >= static_cast<uint32_t>(SDLK_LAST)) return KEL_UNUSED;
+        return -static_cast<int32_t>(sym);
+    }
     case SDL_MOUSEBUTTONDOWN: {
         const int32_t b = event->button.button;
         if (b < 1 || b > 5) return KEL_UNUSED;
@@ -89,6 +98,8 @@ extern "C" int32_t kel_translate_event(const SDL_Event *event) {
         if (!valid_joystick(j) || b >= 20) return KEL_UNUSED;
         return KELJ1_BUTTON0 - KEL_JOYSTICK_STRIDE * j + b;
     }
+    case SDL_JOYHATMOTION:
+        return kel_translate_hat(&event->jhat);
     case SDL_QUIT:
         return KELE_QUIT;
     default:

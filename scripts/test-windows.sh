@@ -15,10 +15,10 @@ bash scripts/install-deps.sh
 bash scripts/install-windows-deps.sh
 bash scripts/build-windows-deps.sh
 
-# No SDL_ttf for Windows here, so no tool: font discovery is built alone.
+# Debian has no SDL_ttf source to build for Windows: without one in the
+# prefix the tool's window is left out, the rest of the tool is built.
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELMOR_WERROR=ON \
-  -DKELMOR_BUILD_TOOL=OFF -DKELMOR_BUILD_FONTS=ON -DKELMOR_BUILD_BENCH=OFF
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELMOR_WERROR=ON -DKELMOR_BUILD_BENCH=OFF
 cmake --build "$build" -j"$jobs"
 
 # The Wine prefix is made before the tests start: the first tests would

@@ -11,10 +11,9 @@
 #include <cstring>
 
 int status_clear = 1;
+const char *const kDefaultConfigPath = "save/key.conf";
 
 namespace {
-
-const char *const kDefaultConfigPath = "save/key.conf";
 
 // The leading device indexes 0 and 1 that the library opened.  SDL 1.2's
 // SDL_JoystickOpened reads a table that does not exist when its joystick
@@ -57,12 +56,10 @@ void move_sideways(int delta) {
 void save() {
     const int result = kel_save_config(menu.config_path, menu.button_names, kel_default_group_names);
     std::printf("save to %s\n", menu.config_path);
-    if (result == 0) {
-        std::snprintf(menu.status, sizeof menu.status, "%s", "Saved!");
-        status_clear = 0;
-    } else {
-        std::printf("%s: cannot save\n", menu.config_path);
-    }
+    if (result != 0) std::printf("%s: cannot save\n", menu.config_path);
+    // The window tells either outcome; both stay as long as "Saved!" does.
+    std::snprintf(menu.status, sizeof menu.status, "%s", result == 0 ? "Saved!" : "Save failed!");
+    status_clear = 0;
 }
 
 // Activation; true when it leaves the loop.

@@ -7,6 +7,9 @@
 // 1 while the status line is to be emptied after the next frame is drawn.
 extern int status_clear;
 
+// The configuration file edited when no path is given.
+extern const char *const kDefaultConfigPath;
+
 // Starts SDL, SDL_ttf and the library, loads the configuration file, finds
 // the fonts and sets up the menu.  0 on success, else the exit status.
 int start_tool(int argc, char **argv);

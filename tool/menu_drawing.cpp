@@ -14,7 +14,7 @@ namespace {
 const char *const kLanguageNames[2] = {"english", "japanese"};
 
 // English key and Japanese text of every translated interface text.
-const char *const kTranslations[18][2] = {
+const char *const kTranslations[19][2] = {
     {"Kelmor config tool", "Kelmor 設定ツール"},
     {"english", "英語"},
     {"japanese", "日本語"},
@@ -33,6 +33,7 @@ const char *const kTranslations[18][2] = {
     {"Saved!", "保存しました"},
     {"Threshold1", "軸設定1"},
     {"Threshold2", "軸設定2"},
+    {"Save failed!", "保存に失敗しました"},
 };
 
 const SDL_Color kBlack = {0, 0, 0, 0};

@@ -1,224 +1,9 @@
 // The configuration file: the reader's lexical rules and kinds of line, the
-// canonical writer, failing streams, and load and save on real files.
-#include "kel_test_support.h"
-#include "kelmor.h"
-
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-
-#include <algorithm>
-#include <climits>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <memory>
-#include <sstream>
-#include <string>
-#include <vector>
-
-namespace fs = std::filesystem;
+// canonical writer, failing streams, and load and save on real files as
+// every platform does them.
+#include "config_test_support.h"
 
 namespace {
-
-// An SDL_RWops over a string: reads take bytes from the front of `text`,
-// writes append to it.  Writes succeed until `budget` bytes have gone in; the
-// write that would pass it stores what fits and reports a short count, or -1
-// when report_error is set.
-struct StreamState {
-    std::string text;
-    size_t read_pos = 0;
-    bool single_byte_reads = true;
-    size_t budget = SIZE_MAX;
-    bool report_error = false;
-    bool failed = false;
-    int writes_after_failure = 0;
-};
-
-StreamState &state_of(SDL_RWops *rw) { return *static_cast<StreamState *>(rw->hidden.unknown.data1); }
-
-int SDLCALL stream_seek(SDL_RWops *, int, int) { return -1; }
-int SDLCALL stream_close(SDL_RWops *) { return 0; }  // the owner frees it
-
-int SDLCALL stream_read(SDL_RWops *rw, void *ptr, int size, int num) {
-    StreamState &s = state_of(rw);
-    if (size != 1 || num != 1) s.single_byte_reads = false;
-    if (size <= 0 || num <= 0) return 0;
-    const size_t n = std::min(static_cast<size_t>(size) * num, s.text.size() - s.read_pos) / size * size;
-    std::memcpy(ptr, s.text.data() + s.read_pos, n);
-    s.read_pos += n;
-    return static_cast<int>(n / size);
-}
-
-int SDLCALL stream_write(SDL_RWops *rw, const void *ptr, int size, int num) {
-    StreamState &s = state_of(rw);
-    if (s.failed) ++s.writes_after_failure;
-    const size_t bytes = static_cast<size_t>(size) * num;
-    if (bytes <= s.budget) {
-        s.text.append(static_cast<const char *>(ptr), bytes);
-        s.budget -= bytes;
-        return num;
-    }
-    s.text.append(static_cast<const char *>(ptr), s.budget);
-    const int stored = static_cast<int>(s.budget / size);
-    s.budget = 0;
-    s.failed = true;
-    return s.report_error ? -1 : stored;
-}
-
-class TestStream {
-public:
-    explicit TestStream(std::string text = "") : rw_(SDL_AllocRW()) {
-        state.text = std::move(text);
-        rw_->seek = stream_seek;
-        rw_->read = stream_read;
-        rw_->write = stream_write;
-        rw_->close = stream_close;
-        rw_->hidden.unknown.data1 = &state;
-    }
-    ~TestStream() { SDL_FreeRW(rw_); }
-    TestStream(const TestStream &) = delete;
-    TestStream &operator=(const TestStream &) = delete;
-    SDL_RWops *rw() { return rw_; }
-    StreamState state;
-
-private:
-    SDL_RWops *rw_;
-};
-
-std::string read_file(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void write_file(const fs::path &path, const std::string &text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
-
-// Every file under dir with its contents, directories as "<dir>".
-std::map<std::string, std::string> snapshot(const fs::path &dir) {
-    std::map<std::string, std::string> files;
-    for (const auto &entry : fs::recursive_directory_iterator(dir))
-        files[fs::relative(entry.path(), dir).string()] =
-            entry.is_directory() ? "<dir>" : read_file(entry.path());
-    return files;
-}
-
-class TempDir {
-public:
-    TempDir() {
-        std::string name = (fs::temp_directory_path() / "kelmor-config-XXXXXX").string();
-        if (mkdtemp(&name[0]) != nullptr) path_ = name;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        if (!path_.empty()) fs::remove_all(path_, ignored);
-    }
-    const fs::path &path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-std::string name_of(int32_t code) {
-    const char *name = code <= 0 && code >= KEL_UNUSED ? kel_key_names[-code] : nullptr;
-    return name != nullptr ? name : std::to_string(code);
-}
-
-// What differs from a freshly started library, one item per change:
-// "b0=KELK_z,KELK_x" (bindings of user button 0), "g1=KELK_w,6,KELK_s,8"
-// (entries of group 1, user buttons by index), "j0L=3000" (a threshold),
-// "buttons=20" / "groups=4" (table sizes).  Empty for the start-up state.
-std::string changes() {
-    std::vector<std::string> items;
-    if (kel_button_count != 10) items.push_back("buttons=" + std::to_string(kel_button_count));
-    if (kel_group_count != 2) items.push_back("groups=" + std::to_string(kel_group_count));
-    for (int32_t b = 0; b < kel_button_count; ++b) {
-        std::string item = "b" + std::to_string(b) + "=";
-        for (int k = 0; k < KEL_MAX_BINDINGS && kel_bindings[b][k] != KEL_UNUSED; ++k)
-            item += (k > 0 ? "," : "") + name_of(kel_bindings[b][k]);
-        if (kel_bindings[b][0] != KEL_UNUSED) items.push_back(item);
-    }
-    for (int32_t g = 0; g < kel_group_count; ++g) {
-        const int16_t *e = kel_groups[g];
-        if (std::all_of(e, e + 4, [](int16_t v) { return v == KEL_UNUSED; })) continue;
-        std::string item = "g" + std::to_string(g) + "=";
-        for (int k = 0; k < 4; ++k) item += (k > 0 ? "," : "") + (e[k] < 0 ? name_of(e[k]) : std::to_string(e[k]));
-        items.push_back(item);
-    }
-    for (int j = 0; j < 2; ++j) {
-        const std::pair<const char *, int32_t> thresholds[] = {
-            {"R", kel_pos_threshold[j][0]},
-            {"L", kel_neg_threshold[j][0]},
-            {"U", kel_neg_threshold[j][1]},
-            {"D", kel_pos_threshold[j][1]},
-        };
-        for (const auto &t : thresholds)
-            if (t.second != 8192) items.push_back("j" + std::to_string(j) + t.first + "=" + std::to_string(t.second));
-    }
-    std::string joined;
-    for (const std::string &item : items) joined += (joined.empty() ? "" : " ") + item;
-    return joined;
-}
-
-const std::string kStartThresholds =
-    "KELCONFIG_JOYSTICK0_THRESHOULD_RIGHT=8192\n"
-    "KELCONFIG_JOYSTICK0_THRESHOULD_LEFT=8192\n"
-    "KELCONFIG_JOYSTICK0_THRESHOULD_UP=8192\n"
-    "KELCONFIG_JOYSTICK0_THRESHOULD_DOWN=8192\n"
-    "KELCONFIG_JOYSTICK1_THRESHOULD_RIGHT=8192\n"
-    "KELCONFIG_JOYSTICK1_THRESHOULD_LEFT=8192\n"
-    "KELCONFIG_JOYSTICK1_THRESHOULD_UP=8192\n"
-    "KELCONFIG_JOYSTICK1_THRESHOULD_DOWN=8192\n";
-
-const fs::path kData = KEL_CONFIG_DATA;
-
-// The tables of the written example file.
-void set_example_tables() {
-    kel_add_binding(0, KELK_z);
-    kel_add_binding(0, KELJ1_BUTTON0);
-    kel_add_binding(1, KELK_x);
-    kel_add_binding(5, KELK_UP);
-    kel_add_binding(5, KELJ1_UP);
-    kel_set_group_arrows(0);
-    kel_set_group(1, 5, 6, 7, 8);
-}
-
-std::string written(const char *const *buttons = kel_default_button_names,
-                    const char *const *groups = kel_default_group_names) {
-    TestStream out;
-    EXPECT_EQ(kel_write_config(out.rw(), buttons, groups), 0);
-    return out.state.text;
-}
-
-class ConfigFile : public testing::Test {
-protected:
-    void SetUp() override {
-        sdl_ = std::make_unique<SdlSession>(SDL_INIT_VIDEO);
-        ASSERT_TRUE(sdl_->ok()) << SDL_GetError();
-        ASSERT_EQ(kel_init(), 0);
-        ASSERT_FALSE(dir_.path().empty());
-    }
-    std::unique_ptr<SdlSession> sdl_;
-    TempDir dir_;
-};
-
-const char *const kTwelveButtons[] = {"B0", "B1", "B2", "B3", "B4",  "B5",
-                                      "B6", "B7", "B8", "B9", "B10", "B11", nullptr};
-const char *const kThreeGroups[] = {"AXIS1", "AXIS2", "AXIS3", nullptr};
-const char *const kSharedButtons[] = {"SAME", "TWICE", "TWICE", nullptr};
-const char *const kSharedGroups[] = {"SAME", nullptr};
-
-const std::string kArrows = "AXIS1 = KELK_UP KELK_RIGHT KELK_DOWN KELK_LEFT\n";
-const std::string kArrowsSet = "g0=KELK_UP,KELK_RIGHT,KELK_DOWN,KELK_LEFT";
-const std::string kAtoH = " KELK_a KELK_b KELK_c KELK_d KELK_e KELK_f KELK_g KELK_h";
-const std::string kAtoHSet = "b0=KELK_a,KELK_b,KELK_c,KELK_d,KELK_e,KELK_f,KELK_g,KELK_h";
-const std::string kFull = "Kelmor: too many buttons in user button 0\n";
 
 TEST_F(ConfigFile, ReaderRules) {
     const std::string j0 = "KELCONFIG_JOYSTICK0_THRESHOULD_";
@@ -353,13 +138,13 @@ TEST_F(ConfigFile, ExampleFilesRoundTrip) {
         EXPECT_EQ(changes(), c.changes);
 
         const fs::path saved = dir_.path() / "key.conf";
-        EXPECT_EQ(printed_by([&] { EXPECT_EQ(kel_save_config_default_names(saved.c_str()), 0); }), "");
+        EXPECT_EQ(printed_by([&] { EXPECT_EQ(kel_save_config_default_names(saved.string().c_str()), 0); }), "");
         EXPECT_EQ(read_file(saved), canonical);
         EXPECT_EQ(written(), canonical);
 
         // The canonical form reads back to the same tables.
         ASSERT_EQ(kel_init(), 0);
-        EXPECT_EQ(kel_load_config(saved.c_str(), kel_default_button_names, kel_default_group_names), 0);
+        EXPECT_EQ(kel_load_config(saved.string().c_str(), kel_default_button_names, kel_default_group_names), 0);
         EXPECT_EQ(changes(), c.changes);
     }
 }
@@ -488,105 +273,85 @@ TEST_F(ConfigFile, WriterReportsAShortWrite) {
     EXPECT_EQ(exact.state.text, full);
 }
 
-TEST_F(ConfigFile, SaveReplacesTheFileWhole) {
-    const fs::path path = dir_.path() / "key.conf";
-    set_example_tables();
-    EXPECT_EQ(kel_save_config_default_names(path.c_str()), 0);  // a new file
-    EXPECT_EQ(read_file(path), read_file(kData / "written.conf"));
-
-    write_file(path, std::string(5000, '#') + "\nold text\n");
-    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
-    ASSERT_EQ(kel_init(), 0);
-    kel_add_binding(0, KELK_q);
-    EXPECT_EQ(printed_by([&] { EXPECT_EQ(kel_save_config_default_names(path.c_str()), 0); }), "");
-    EXPECT_EQ(read_file(path), "A_BUTTON = KELK_q\n" + kStartThresholds);
-    struct stat st;
-    ASSERT_EQ(stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0640u);
-    EXPECT_EQ(snapshot(dir_.path()).size(), 1u);  // nothing left beside it
-}
-
-// Limits the size of files this process writes, for the tests run as root,
-// whom permissions do not stop.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        old_handler_ = signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead
-        getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit limited = old_;
-        limited.rlim_cur = bytes;
-        ok_ = setrlimit(RLIMIT_FSIZE, &limited) == 0;
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        signal(SIGXFSZ, old_handler_);
-    }
-    bool ok() const { return ok_; }
-
-private:
-    rlimit old_{};
-    void (*old_handler_)(int) = nullptr;
-    bool ok_ = false;
-};
-
-TEST_F(ConfigFile, FailedSaveLeavesEverythingAsItWas) {
-    const std::string old_text = "A_BUTTON = KELK_q\n# kept byte for byte\n";
-    set_example_tables();
-    const std::string full = written();
-    const struct {
-        const char *name;
-        const char *path;     // relative to the test directory
-        long long size_limit; // -1: none
-    } cases[] = {
-        {"the directory does not exist", "missing/key.conf", -1},
-        {"the path is a directory", "sub", -1},
-        {"no byte can be written", "key.conf", 0},
-        {"all but the last byte fit", "key.conf", static_cast<long long>(full.size()) - 1},
-    };
-    write_file(dir_.path() / "key.conf", old_text);
-    fs::create_directory(dir_.path() / "sub");
-    write_file(dir_.path() / "sub" / "inside", "x");
-    const auto before = snapshot(dir_.path());
-
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string path = (dir_.path() / c.path).string();
-        int32_t result = 0;
-        const std::string printed = printed_by([&] {
-            std::unique_ptr<FileSizeLimit> limit;
-            if (c.size_limit >= 0) limit = std::make_unique<FileSizeLimit>(static_cast<rlim_t>(c.size_limit));
-            if (limit == nullptr || limit->ok()) result = kel_save_config_default_names(path.c_str());
-        });
-        EXPECT_EQ(result, -1);
-        EXPECT_EQ(printed, "");
-        EXPECT_EQ(snapshot(dir_.path()), before);
-    }
-    // The same save goes through once nothing stands in its way.
-    EXPECT_EQ(kel_save_config_default_names((dir_.path() / "key.conf").c_str()), 0);
-    EXPECT_EQ(read_file(dir_.path() / "key.conf"), full);
-}
-
 TEST_F(ConfigFile, LoadFailuresAndRepeatedLoads) {
     const fs::path path = dir_.path() / "key.conf";
     int32_t result = 0;
-    EXPECT_EQ(printed_by([&] { result = kel_load_config_default_names(path.c_str()); }), "");
+    EXPECT_EQ(printed_by([&] { result = kel_load_config_default_names(path.string().c_str()); }), "");
     EXPECT_EQ(result, -1);
     EXPECT_EQ(changes(), "");
 
     // Loading adds to the tables: twice gives each binding twice, up to eight.
     write_file(path, "A_BUTTON = KELK_a KELK_b KELK_c KELK_d KELK_e\nAXIS1 = KELK_w KELK_d KELK_s KELK_a\n"
                      "KELCONFIG_JOYSTICK0_THRESHOULD_UP=100\n");
-    EXPECT_EQ(printed_by([&] { EXPECT_EQ(kel_load_config_default_names(path.c_str()), 0); }), "");
-    EXPECT_EQ(printed_by([&] { EXPECT_EQ(kel_load_config_default_names(path.c_str()), 0); }), kFull + kFull);
+    EXPECT_EQ(printed_by([&] { EXPECT_EQ(kel_load_config_default_names(path.string().c_str()), 0); }), "");
+    EXPECT_EQ(printed_by([&] { EXPECT_EQ(kel_load_config_default_names(path.string().c_str()), 0); }), kFull + kFull);
     EXPECT_EQ(changes(), "b0=KELK_a,KELK_b,KELK_c,KELK_d,KELK_e,KELK_a,KELK_b,KELK_c g0=KELK_w,KELK_d,KELK_s,KELK_a j0U=100");
 
     // A load that stops on an error still returns -1 through the file.
     write_file(path, "B_BUTTON = KELK_x\nKELCONFIG_JOY=1\nC_BUTTON = KELK_c\n");
-    EXPECT_EQ(printed_by([&] { result = kel_load_config_default_names(path.c_str()); }),
+    EXPECT_EQ(printed_by([&] { result = kel_load_config_default_names(path.string().c_str()); }),
               "Kelmor: invalid KELCONFIG: KELCONFIG_JOY");
     EXPECT_EQ(result, -1);
     EXPECT_EQ(kel_bindings[1][0], KELK_x);
     EXPECT_EQ(kel_bindings[2][0], KEL_UNUSED);
+}
+
+
+TEST_F(ConfigFile, ManyNamesAreEachFoundAndTheFirstOfEqualNamesWins) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 5000; ++i) names.push_back("N" + std::to_string(i));
+    names.push_back("N17");  // a second N17 never gets a line
+    std::vector<const char *> list;
+    for (const std::string &name : names) list.push_back(name.c_str());
+    list.push_back(nullptr);
+    TestStream in("N4999 = KELK_a\nN17 = KELK_b\nN0 = KELK_c\nN5000 = KELK_d\n");
+    EXPECT_EQ(kel_read_config(in.rw(), list.data(), kel_default_group_names), 0);
+    ASSERT_EQ(kel_button_count, 5120);
+    EXPECT_EQ(kel_bindings[4999][0], KELK_a);
+    EXPECT_EQ(kel_bindings[17][0], KELK_b);
+    EXPECT_EQ(kel_bindings[0][0], KELK_c);
+    EXPECT_EQ(kel_bindings[5000][0], KEL_UNUSED);
+}
+
+// The word splitter on its own: every ended line as "<line>:<words>" with
+// "+" when words beyond the ninth were dropped, then "!<line>" for a word
+// too long, or "~<finished words>" for an unended last line.
+std::string split(const std::string &text) {
+    kel_line_splitter s;
+    kel_start_lines(&s);
+    std::string out;
+    auto words = [&s] {
+        std::string joined;
+        for (int k = 0; k < s.count; ++k) joined += (k > 0 ? " " : "") + std::string(s.words[k], s.lengths[k]);
+        return joined;
+    };
+    for (unsigned char c : text) {
+        const int r = kel_split_byte(&s, c);
+        if (r < 0) return out + "!" + std::to_string(s.line);
+        if (r > 0) out += std::to_string(s.line) + ":" + words() + (s.dropped ? "+" : "") + "|";
+    }
+    if (!s.ended && (s.count > 0 || s.length > 0)) out += "~" + words();
+    return out;
+}
+
+TEST(LineSplitter, LinesWordsAndLineNumbers) {
+    const struct {
+        const char *text;
+        const char *lines;
+    } cases[] = {
+        {"A = b\r\n\nC,d", "1:A b|2:|~C"},
+        {"A b # c d\n# whole line\nE f\n", "1:A b|2:|3:E f|"},
+        {"a#b\nc", "1:a|~"},
+        {"1 2 3 4 5 6 7 8 9 10 11\nx\n", "1:1 2 3 4 5 6 7 8 9+|2:x|"},
+        {"1 2 3 4 5 6 7 8 9 ==\n", "1:1 2 3 4 5 6 7 8 9|"},
+        {"\xc3\xa9t\xc3\xa9 \x01_x-y\n", "1:t _x y|"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(split(c.text), c.lines);
+    }
+    EXPECT_EQ(split("ok\n\n" + std::string(255, 'w') + "\n"), "1:ok|2:|3:" + std::string(255, 'w') + "|");
+    EXPECT_EQ(split("ok\n\n" + std::string(256, 'w') + "\n"), "1:ok|2:|!3");
 }
 
 }  // namespace

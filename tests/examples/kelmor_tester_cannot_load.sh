@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # kelmor_tester with a configuration file that cannot be read prints
 # "<path>: cannot load" and ends with status 1, for a given path and for the
-# default one.
-#   kelmor_tester_cannot_load.sh TESTER
+# default one, with or without --hats; a bad command line prints the usage
+# and ends with status 1 as well.
+#   kelmor_tester_cannot_load.sh TESTER [RUNNER...]
+# RUNNER: what runs a cross-built tester (an emulator and its arguments).
 set -euo pipefail
 # No window is needed before the load fails.
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 tester=$(realpath "$1")
+shift
+runner=("$@")
 work=$(mktemp -d "${TMPDIR:-/tmp}/kelmor-tester.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -14,11 +18,18 @@ cd "$work"
 check() {
     local expected=$1 status=0
     shift
-    out=$("$tester" "$@") || status=$?
+    # Windows' text-mode output ends lines with "\r\n".
+    out=$("${runner[@]}" "$tester" "$@" | tr -d '\r'; exit "${PIPESTATUS[0]}") || status=$?
     [ "$status" -eq 1 ] || { echo "FAIL: $* ended with status $status" >&2; exit 1; }
     [ "$out" = "$expected" ] || { echo "FAIL: $* printed '$out'" >&2; exit 1; }
 }
 
 check "missing.conf: cannot load" missing.conf
 check "save/key.conf: cannot load"
+check "missing.conf: cannot load" --hats missing.conf
+check "missing.conf: cannot load" missing.conf --hats
+check "save/key.conf: cannot load" --hats
+usage="usage: kelmor_tester [--hats] [configuration file]"
+check "$usage" --hat missing.conf
+check "$usage" one.conf two.conf
 echo "cannot-load checks passed"

@@ -12,6 +12,8 @@ struct FakeJoystick {
     Sint16 axes[fake_sdl::kMaxAxes];
     int button_count;
     Uint8 buttons[fake_sdl::kMaxButtons];
+    int hat_count;
+    Uint8 hats[fake_sdl::kMaxHats];
 };
 
 struct FakeDevices {
@@ -67,6 +69,14 @@ void set_button(int index, int button, bool down) {
         devices.joysticks[index].buttons[button] = down ? 1 : 0;
 }
 
+void set_hat_count(int index, int count) {
+    if (in_range(index, kMaxJoysticks)) devices.joysticks[index].hat_count = count;
+}
+
+void set_hat(int index, int hat, Uint8 position) {
+    if (in_range(index, kMaxJoysticks) && in_range(hat, kMaxHats)) devices.joysticks[index].hats[hat] = position;
+}
+
 void set_key(SDLKey key, bool down) {
     if (in_range(key, SDLK_LAST)) devices.keys[key] = down ? 1 : 0;
 }
@@ -111,6 +121,21 @@ int SDL_JoystickNumButtons(SDL_Joystick *handle) {
 Uint8 SDL_JoystickGetButton(SDL_Joystick *handle, int button) {
     FakeJoystick *joystick = from_handle(handle);
     return joystick != nullptr && in_range(button, fake_sdl::kMaxButtons) ? joystick->buttons[button] : 0;
+}
+
+int SDL_JoystickNumHats(SDL_Joystick *handle) {
+    FakeJoystick *joystick = from_handle(handle);
+    return joystick != nullptr ? joystick->hat_count : -1;
+}
+
+Uint8 SDL_JoystickGetHat(SDL_Joystick *handle, int hat) {
+    FakeJoystick *joystick = from_handle(handle);
+    if (joystick == nullptr) return 0;
+    if (!in_range(hat, joystick->hat_count) || !in_range(hat, fake_sdl::kMaxHats)) {
+        SDL_SetError("Joystick only has %d hats", joystick->hat_count);
+        return 0;
+    }
+    return joystick->hats[hat];
 }
 
 Uint8 *SDL_GetKeyState(int *numkeys) {

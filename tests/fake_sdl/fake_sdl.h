@@ -9,7 +9,8 @@
 //
 // Interposed: SDL_NumJoysticks, SDL_JoystickOpen, SDL_JoystickOpened,
 // SDL_JoystickIndex, SDL_JoystickGetAxis, SDL_JoystickNumButtons,
-// SDL_JoystickGetButton, SDL_GetKeyState, SDL_GetMouseState.
+// SDL_JoystickGetButton, SDL_JoystickNumHats, SDL_JoystickGetHat,
+// SDL_GetKeyState, SDL_GetMouseState.
 #ifndef KELMOR_FAKE_SDL_H
 #define KELMOR_FAKE_SDL_H
 
@@ -20,6 +21,7 @@ namespace fake_sdl {
 constexpr int kMaxJoysticks = 4;
 constexpr int kMaxButtons = 32;
 constexpr int kMaxAxes = 4;
+constexpr int kMaxHats = 2;
 
 // No joysticks attached, every key and mouse button up, nothing opened.
 void reset();
@@ -36,6 +38,12 @@ void set_axis(int index, int axis, Sint16 value);
 // SDL_JoystickNumButtons reports count; -1 makes it fail.
 void set_button_count(int index, int count);
 void set_button(int index, int button, bool down);
+// SDL_JoystickNumHats reports count (0 after reset); -1 makes it fail.
+// SDL_JoystickGetHat answers a hat at or beyond the count as SDL does: 0,
+// with SDL's error text set.
+void set_hat_count(int index, int count);
+// position as SDL reports it: SDL_HAT_CENTERED, SDL_HAT_UP, SDL_HAT_RIGHTUP ...
+void set_hat(int index, int hat, Uint8 position);
 
 void set_key(SDLKey key, bool down);
 // Button mask as SDL_GetMouseState returns it (SDL_BUTTON(b) per button).

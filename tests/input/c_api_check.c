@@ -24,6 +24,13 @@ int main(int argc, char *argv[]) {
     kel_set_threshold(0, 100, KEL_DIR_RIGHT);
     if (kel_pos_threshold[0][0] != 100) failures++;
 
-    printf("%d passed, %d failed\n", 4 - failures, failures);
+    kel_set_hat_directions(1);
+    event.type = SDL_JOYHATMOTION;
+    event.jhat.which = 0;
+    event.jhat.hat = 0;
+    event.jhat.value = SDL_HAT_LEFT;
+    if (kel_translate_event(&event) != KELJ1_LEFT || kel_input_name(KELJ1_LEFT) == NULL) failures++;
+
+    printf("%d passed, %d failed\n", 5 - failures, failures);
     return failures == 0 ? 0 : 1;
 }

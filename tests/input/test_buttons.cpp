@@ -171,6 +171,42 @@ TEST_F(Buttons, FailedAllocationLeavesTablesAsTheyWere) {
     EXPECT_EQ(kel_bindings[9][0], KELK_x);
 }
 
+TEST_F(Buttons, AnIndexNoTableCanReachSaysSo) {
+    int32_t result = 0;
+    EXPECT_EQ(printed_by([&] { result = kel_add_binding(INT32_MAX, KELK_a); }), "Kelmor: out of memory\n");
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(printed_by([] { kel_set_group(INT32_MAX, KELK_w, KELK_d, KELK_s, KELK_a); }),
+              "Kelmor: out of memory\n");
+    EXPECT_EQ(kel_button_count, 10);
+    EXPECT_EQ(kel_group_count, 2);
+}
+
+// A second start that cannot have its new tables keeps the old ones whole;
+// each of its three allocations fails in turn.
+TEST_F(Buttons, FailedRestartKeepsTheOldTables) {
+    ASSERT_EQ(kel_add_binding(25, KELK_a), 0);
+    kel_set_group_arrows(5);
+    kel_slot_counters[-KELK_a] = 7;
+    for (int succeed_first : {0, 1, 2}) {
+        SCOPED_TRACE(succeed_first);
+        allocations_before_failure = succeed_first;
+        int32_t result = 0;
+        EXPECT_EQ(printed_by([&] { result = kel_init(); }), "Kelmor: out of memory\n");
+        EXPECT_EQ(result, -1);
+        ASSERT_EQ(kel_button_count, 40);
+        ASSERT_EQ(kel_group_count, 8);
+        EXPECT_EQ(kel_bindings[25][0], KELK_a);
+        EXPECT_EQ(group(5), (std::vector<int16_t>{KELK_UP, KELK_RIGHT, KELK_DOWN, KELK_LEFT}));
+        EXPECT_EQ(kel_slot_counters[-KELK_a], 7);
+    }
+    allocations_before_failure = -1;
+    EXPECT_EQ(kel_init(), 0);
+    EXPECT_EQ(kel_button_count, 10);
+    EXPECT_EQ(kel_group_count, 2);
+    EXPECT_EQ(row(0), kEmptyRow);
+    EXPECT_EQ(kel_slot_counters[-KELK_a], 0);
+}
+
 TEST_F(Buttons, GroupEntriesAreReplacedWholeAndBadOnesIgnored) {
     kel_set_group(1, KELK_UP, KELK_RIGHT, KELK_DOWN, KELK_LEFT);
     kel_set_group(1, 5, KEL_UNUSED, KELJ1_DOWN, 8);

@@ -71,6 +71,25 @@ TEST_F(Translation, EveryEventKind) {
     EXPECT_EQ(kel_translate_event(nullptr), KEL_UNUSED);
 }
 
+// A C caller can store any 32-bit value in the key symbol; it is stored here
+// byte-wise, as C would, since such a value is no valid SDLKey in C++.
+TEST_F(Translation, KeySymbolsFromTheTableEndUpAreUnused) {
+    const struct {
+        uint32_t sym;
+        int32_t code;
+    } cases[] = {
+        {322, KELK_UNDO}, {323, KEL_UNUSED}, {511, KEL_UNUSED}, {512, KEL_UNUSED},
+        {2147483648u, KEL_UNUSED}, {4294967295u, KEL_UNUSED},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sym);
+        SDL_Event e = key_event(SDL_KEYDOWN, SDLK_UNKNOWN);
+        static_assert(sizeof e.key.keysym.sym == sizeof c.sym, "SDLKey is 32 bits");
+        std::memcpy(&e.key.keysym.sym, &c.sym, sizeof c.sym);
+        EXPECT_EQ(kel_translate_event(&e), c.code);
+    }
+}
+
 TEST_F(Translation, ThresholdsAreReadAtEachCall) {
     const SDL_Event right = joy_axis_event(1, 0, 1000);
     EXPECT_EQ(kel_translate_event(&right), KEL_UNUSED);

@@ -389,6 +389,8 @@ TEST_F(FrameState, GroupsReadTheAdvancedCounters) {
     EXPECT_EQ(kel_group_state(0), KEL_DIR_RIGHT);
 }
 
+// A code that names nothing reads 0 and no predicate holds for it: in
+// particular it never reads as released or idle.
 TEST_F(FrameState, CodesOutsideTheTablesReadAsZero) {
     attach(2, 20);
     for (int key = 0; key < SDLK_LAST; ++key) fake_sdl::set_key(static_cast<SDLKey>(key), true);
@@ -401,12 +403,17 @@ TEST_F(FrameState, CodesOutsideTheTablesReadAsZero) {
         EXPECT_EQ(kel_state(code), 0);
         EXPECT_EQ(kel_pressed(code), 0);
         EXPECT_EQ(kel_held(code), 0);
-        EXPECT_EQ(kel_released(code), 1);
-        EXPECT_EQ(kel_idle(code), 1);
+        EXPECT_EQ(kel_released(code), 0);
+        EXPECT_EQ(kel_idle(code), 0);
         EXPECT_EQ(kel_repeat(code, 1, 1), 0);
     }
+    // The edges of the valid ranges still answer.
     EXPECT_EQ(kel_state(-1), 3);
+    EXPECT_EQ(kel_held(-1), 1);
     EXPECT_EQ(kel_state(2), -3);
+    EXPECT_EQ(kel_idle(2), 1);
+    EXPECT_EQ(kel_released(KEL_UNUSED), 1);
+    EXPECT_EQ(kel_idle(KEL_UNUSED), 1);
 }
 
 TEST_F(FrameState, CountersStopAtTheLimits) {

@@ -7,7 +7,10 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <random>
 #include <string>
+#include <system_error>
 #include <utility>
 
 // What a call prints on standard output, byte for byte.
@@ -18,6 +21,19 @@ std::string printed_by(Call &&call) {
     std::forward<Call>(call)();
     std::fflush(stdout);
     return testing::internal::GetCapturedStdout();
+}
+
+// A new, empty folder under the system's temporary folder whose name begins
+// with prefix; empty when none could be made.  Portable, unlike mkdtemp.
+inline std::filesystem::path make_temp_dir(const std::string &prefix) {
+    std::random_device random;
+    for (int i = 0; i < 100; ++i) {
+        const std::filesystem::path name =
+            std::filesystem::temp_directory_path() / (prefix + std::to_string(random()));
+        std::error_code error;
+        if (std::filesystem::create_directory(name, error)) return name;
+    }
+    return std::filesystem::path();
 }
 
 // SDL initialised with the given subsystems for the lifetime of the object.

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Drives the config tool in a real X window, as a player would: rebinds a
 # user button from the keyboard, saves, quits, and checks the console lines
-# and the saved file.  Also checks that a missing configuration file ends the
-# tool with status 1.
+# and the saved file.  The console goes into a pipe, from which the "save to"
+# line must be readable while the tool still runs.  Also checks that a
+# missing configuration file ends the tool with status 1.
 #   kelconf_xvfb_test.sh PATH/TO/utf_kelconf [SCREENSHOT.png]
 set -euo pipefail
 tool=$(realpath "$1")
@@ -38,8 +39,21 @@ status=0
 # 2. A session: rebind A_BUTTON, save, quit.
 mkdir -p "$work/game/save"
 printf 'A_BUTTON = KELK_z KELJ1_BUTTON0\nB_BUTTON = KELK_x\n' >"$work/game/save/key.conf"
-(cd "$work/game" && exec timeout 60 "$tool" >"$work/out.log") &
+mkfifo "$work/console"
+(cd "$work/game" && exec timeout 60 "$tool" >"$work/console") &
 tool_pid=$!
+exec 4<"$work/console"
+: >"$work/out.log"
+# Copies console lines to out.log until one equals $1; 1 when none does
+# within 10 s of the last line.
+read_console_until() {
+  local line
+  while IFS= read -r -t 10 line <&4; do
+    printf '%s\n' "$line" >>"$work/out.log"
+    [ "$line" = "$1" ] && return 0
+  done
+  return 1
+}
 
 window=
 for _ in $(seq 100); do
@@ -61,7 +75,11 @@ if [ -n "$shot" ]; then
   press Left
 fi
 press s Return             # save
+read_console_until 'save to save/key.conf' || fail "no save line in the pipe while the tool runs"
+kill -0 "$tool_pid" 2>/dev/null || fail "the tool ended before Quit"
 press Escape Return        # quit
+cat <&4 >>"$work/out.log"
+exec 4<&-
 
 status=0
 wait "$tool_pid" || status=$?

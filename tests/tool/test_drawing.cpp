@@ -31,6 +31,31 @@ Counts cell(int column, int row) {
     return counts;
 }
 
+// True when the screen at the grid cell shows exactly text as the current
+// font renders it: its pixels black, the others of its box not.
+bool shows_text(const char *text, int column, int row) {
+    SDL_Surface *rendered = TTF_RenderUTF8_Solid(current_font, text, SDL_Color{0, 0, 0, 0});
+    if (rendered == nullptr) return false;
+    SDL_Surface *screen = menu.screen;
+    bool same = true;
+    SDL_LockSurface(rendered);
+    SDL_LockSurface(screen);
+    for (int y = 0; y < rendered->h; ++y)
+        for (int x = 0; x < rendered->w; ++x) {
+            const int sx = 160 * column + 20 + x, sy = 20 * row + 60 + y;
+            if (sx >= screen->w || sy >= screen->h) continue;
+            // Solid rendering: palette index 0 is the transparent background.
+            const bool ink = static_cast<Uint8 *>(rendered->pixels)[y * rendered->pitch + x] != 0;
+            Uint8 r, g, b;
+            SDL_GetRGB(static_cast<Uint32 *>(screen->pixels)[sy * screen->pitch / 4 + sx], screen->format, &r, &g, &b);
+            same = same && ink == (r == 0 && g == 0 && b == 0);
+        }
+    SDL_UnlockSurface(screen);
+    SDL_UnlockSurface(rendered);
+    SDL_FreeSurface(rendered);
+    return same;
+}
+
 class Drawing : public ToolTest {
 protected:
     void SetUp() override {
@@ -113,6 +138,26 @@ TEST_F(Drawing, StatusLineTwoRowsBelowQuit) {
     EXPECT_EQ(cell(0, 9).black, 0);
 }
 
+TEST_F(Drawing, StatusOfASaveInBothLanguages) {
+    const struct {
+        int language;
+        const char *status, *shown, *other;
+    } cases[] = {
+        {0, "Saved!", "Saved!", "Save failed!"},
+        {0, "Save failed!", "Save failed!", "Saved!"},
+        {1, "Saved!", "保存しました", "保存に失敗しました"},
+        {1, "Save failed!", "保存に失敗しました", "保存しました"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shown);
+        menu.language = c.language;
+        std::snprintf(menu.status, sizeof menu.status, "%s", c.status);
+        draw_menu();
+        EXPECT_TRUE(shows_text(c.shown, 0, 10));
+        EXPECT_FALSE(shows_text(c.other, 0, 10));
+    }
+}
+
 TEST_F(Drawing, JapaneseTexts) {
     const struct {
         const char *text;
@@ -127,6 +172,7 @@ TEST_F(Drawing, JapaneseTexts) {
         {"UP_BUTTON", "UP_BUTTON", "上ボタン"},
         {"END_BUTTON", "END_BUTTON", "終了ボタン"},
         {"Saved!", "Saved!", "保存しました"},
+        {"Save failed!", "Save failed!", "保存に失敗しました"},
         {"Threshold1", "Threshold1", "軸設定1"},
         {"Threshold2", "Threshold2", "軸設定2"},
         {"Save", "Save", "Save"},

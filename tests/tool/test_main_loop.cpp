@@ -1,5 +1,6 @@
 // What the main loop does with each input in normal and capture mode.
 #include "font_discovery.h"
+#include "main_loop.h"
 #include "tool_fixture.h"
 
 #include <cstdio>
@@ -19,6 +20,7 @@ protected:
     // 2 and 3 user buttons, 4 and 5 thresholds, 6 Save, 7 Quit.
     void SetUp() override {
         ToolTest::SetUp();
+        status_clear = 1;
         setup_menu({0, 1}, 2);
         font_count = 0;
         font_index = 0;
@@ -32,6 +34,17 @@ protected:
             if (handle_event(event)) return false;
         }
         return true;
+    }
+    // The status line after a save: unhandled inputs keep it, the first
+    // handled one still leaves it for one more frame, the next empties it.
+    void expect_status_lasts_until_the_second_handled_input(const char *status) {
+        EXPECT_STREQ(menu.status, status);
+        EXPECT_TRUE(feed({key_event(SDL_KEYUP, SDLK_RETURN), plain_event(SDL_MOUSEMOTION)}));
+        EXPECT_STREQ(menu.status, status);
+        EXPECT_TRUE(feed({key(SDLK_DOWN)}));
+        EXPECT_STREQ(menu.status, status);
+        EXPECT_TRUE(feed({key(SDLK_UP)}));
+        EXPECT_STREQ(menu.status, "");
     }
 };
 
@@ -111,24 +124,19 @@ TEST_F(MainLoop, SaveRowWritesTheFileAndShowsSavedUntilAHandledInput) {
     EXPECT_NE(file_text(path).find("A_BUTTON = KELK_a\nB_BUTTON = KELK_b\n"), std::string::npos);
     EXPECT_STREQ(menu.status, "Saved!");
 
-    EXPECT_TRUE(feed({key_event(SDL_KEYUP, SDLK_RETURN), plain_event(SDL_MOUSEMOTION)}));
-    EXPECT_STREQ(menu.status, "Saved!");  // unhandled inputs keep it
-    EXPECT_TRUE(feed({key(SDLK_DOWN)}));
-    EXPECT_STREQ(menu.status, "Saved!");  // still drawn in the frame after the move
-    EXPECT_TRUE(feed({key(SDLK_UP)}));
-    EXPECT_STREQ(menu.status, "");
+    expect_status_lasts_until_the_second_handled_input("Saved!");
 
     EXPECT_EQ(printed_by([&] { EXPECT_TRUE(feed({key(SDLK_RETURN)})); }), "save to " + path + "\n");
     std::remove(path.c_str());
     rmdir(dir);
 }
 
-TEST_F(MainLoop, FailedSaveSaysSoAndShowsNoSaved) {
+TEST_F(MainLoop, FailedSaveSaysSoOnTheConsoleAndInTheStatusLine) {
     const std::string path = "/nonexistent-dir/key.conf";
     menu_setup(nullptr, path.c_str(), 0);
     EXPECT_EQ(printed_by([&] { EXPECT_TRUE(feed({key(SDLK_s), key(SDLK_RETURN)})); }),
               "save to " + path + "\n" + path + ": cannot save\n");
-    EXPECT_STREQ(menu.status, "");
+    expect_status_lasts_until_the_second_handled_input("Save failed!");
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include "kel_test_support.h"
 #include "kelmor.h"
-#include "main_loop.h"
 #include "menu.h"
 
 #include <initializer_list>
@@ -17,7 +16,6 @@ protected:
         ASSERT_TRUE(sdl_->ok()) << SDL_GetError();
         ASSERT_EQ(kel_init(), 0);
         reset_calibration();
-        status_clear = 1;
     }
 
     // Binds each listed user button to one key and sets up the menu.

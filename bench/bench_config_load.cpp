@@ -1,0 +1,127 @@
+// Cost of loading a configuration file of 10, 1,000 and 100,000 button lines,
+// each naming a different user button of a custom name list, against a floor
+// that only reads the same file one byte per SDL_RWread, as the reader does.
+// A load that looked names up by scanning would grow with the square of the
+// lines; this one should stay a small factor above the floor at every size.
+//
+//   bench_config_load
+//   bench_config_load --benchmark_filter=Load
+#include "kelmor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One file and its name list per size, written once into a temporary folder.
+struct Fixture {
+    std::string path;
+    std::vector<std::string> names;
+    std::vector<const char *> list;  // null-terminated
+};
+
+std::string folder() {
+    static std::string dir;
+    if (dir.empty()) {
+        char name[] = "/tmp/kelmor-bench-XXXXXX";
+        if (mkdtemp(name) == nullptr) {
+            std::printf("bench_config_load: cannot make a temporary folder\n");
+            std::exit(1);
+        }
+        dir = name;
+        std::atexit([] {
+            std::string command = "rm -rf '" + dir + "'";
+            if (std::system(command.c_str()) != 0) std::printf("bench_config_load: %s left behind\n", dir.c_str());
+        });
+    }
+    return dir;
+}
+
+void start_once() {
+    static bool started = false;
+    if (started) return;
+    started = true;
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    if (SDL_Init(SDL_INIT_VIDEO) != 0 || kel_init() != 0) {
+        std::printf("bench_config_load: cannot start: %s\n", SDL_GetError());
+        std::exit(1);
+    }
+}
+
+// Line i: "BUTTON_<i> = <key> <joystick button>", the keys cycling through
+// letters and joystick buttons so that the key names differ too.
+const Fixture &fixture(int64_t lines) {
+    static std::map<int64_t, Fixture> fixtures;
+    auto found = fixtures.find(lines);
+    if (found != fixtures.end()) return found->second;
+    Fixture &f = fixtures[lines];
+    f.path = folder() + "/key" + std::to_string(lines) + ".conf";
+    std::string text;
+    for (int64_t i = 0; i < lines; ++i) {
+        f.names.push_back("BUTTON_" + std::to_string(i));
+        text += f.names.back() + " = KELK_" + static_cast<char>('a' + i % 26) + " KELJ1_BUTTON" +
+                std::to_string(i % 20) + "\n";
+    }
+    for (const std::string &name : f.names) f.list.push_back(name.c_str());
+    f.list.push_back(nullptr);
+    FILE *file = std::fopen(f.path.c_str(), "wb");
+    if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fclose(file) != 0) {
+        std::printf("bench_config_load: cannot write %s\n", f.path.c_str());
+        std::exit(1);
+    }
+    return f;
+}
+
+void BM_FloorReadBytes(benchmark::State &state) {
+    start_once();
+    const Fixture &f = fixture(state.range(0));
+    int64_t bytes = 0;
+    for (auto _ : state) {
+        SDL_RWops *in = SDL_RWFromFile(f.path.c_str(), "rb");
+        if (in == nullptr) {
+            state.SkipWithError("cannot open the file");
+            break;
+        }
+        unsigned char c;
+        int64_t n = 0;
+        while (SDL_RWread(in, &c, 1, 1) == 1) {
+            benchmark::DoNotOptimize(c);
+            ++n;
+        }
+        SDL_RWclose(in);
+        bytes += n;
+    }
+    state.SetBytesProcessed(bytes);
+}
+
+void BM_Load(benchmark::State &state) {
+    start_once();
+    const Fixture &f = fixture(state.range(0));
+    const int64_t lines = state.range(0);
+    for (auto _ : state) {
+        // Bindings append: empty the rows the last load filled, so that
+        // every load does the same work (a few ns per line, counted here).
+        for (int64_t b = 0; b < lines && b < kel_button_count; ++b)
+            for (int k = 0; k < 2; ++k) kel_bindings[b][k] = KEL_UNUSED;
+        if (kel_load_config(f.path.c_str(), f.list.data(), kel_default_group_names) != 0) {
+            state.SkipWithError("load failed");
+            break;
+        }
+    }
+    if (kel_bindings[lines - 1][1] != KELJ1_BUTTON0 + (lines - 1) % 20)
+        state.SkipWithError("the last line was not applied");
+}
+
+}  // namespace
+
+BENCHMARK(BM_FloorReadBytes)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Load)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Builds the config tool and takes the screenshots of docs/images/ in a
+# virtual X server, on a copy of examples/sample.conf, driving the tool with
+# xdotool:
+#   kelconf-en.png  English, A_BUTTON's first binding in capture mode (blue)
+#   kelconf-ja.png  Japanese, the cursor (red) on the language row
+# Each picture is the tool's window alone.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+bash scripts/install-deps.sh
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build/release --target utf_kelconf -j"$(nproc)"
+tool=$root/build/release/tool/utf_kelconf
+
+work=$(mktemp -d)
+xvfb_pid=
+tool_pid=
+cleanup() {
+  [ -n "$tool_pid" ] && kill "$tool_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+. "$root/tests/support/xvfb.sh"
+start_xvfb "$work" 640x640 || { echo "screenshots: Xvfb did not start" >&2; exit 1; }
+export SDL_VIDEODRIVER=x11
+mkdir -p "$work/save" docs/images
+
+# shot NAME KEYS...: starts the tool, presses the keys, saves its window.
+shot() {
+  local name=$1 window=
+  shift
+  cp examples/sample.conf "$work/save/key.conf"
+  (cd "$work" && exec "$tool" >"$work/console.log") &
+  tool_pid=$!
+  for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --pid "$tool_pid" 2>/dev/null | head -n1 || true)
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || { echo "screenshots: no window" >&2; cat "$work/console.log" >&2; exit 1; }
+  xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+  sleep 0.5
+  local k
+  for k in "$@"; do
+    xdotool key --delay 80 "$k"
+    sleep 0.2
+  done
+  sleep 0.5
+  import -window "$window" "docs/images/$name.png"
+  kill "$tool_pid" 2>/dev/null || true
+  wait "$tool_pid" 2>/dev/null || true
+  tool_pid=
+  echo "docs/images/$name.png: $(identify -format '%wx%h' "docs/images/$name.png")"
+}
+
+shot kelconf-en Down Down Return
+shot kelconf-ja Right

@@ -1,0 +1,148 @@
+// The tool's command line, run as a program: the options that answer and
+// leave, and every other first argument taken as the path.  The answering
+// cases run with the X11 driver and no display, where any attempt to open a
+// window would show in the output.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char **environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ToolRun {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string file_text(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs the tool in dir with SDL_VIDEODRIVER=driver and no DISPLAY; standard
+// output goes to stdout_path when one is given.
+ToolRun run_tool(const std::vector<std::string> &args, const char *driver, const fs::path &dir,
+             const char *stdout_path = nullptr) {
+    std::vector<std::string> env_text;
+    for (char **e = environ; *e != nullptr; ++e)
+        if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "SDL_VIDEODRIVER=", 16) != 0)
+            env_text.push_back(*e);
+    env_text.push_back(std::string("SDL_VIDEODRIVER=") + driver);
+    std::vector<char *> env, argv;
+    for (std::string &e : env_text) env.push_back(&e[0]);
+    env.push_back(nullptr);
+    std::string program = KELCONF_PROGRAM;
+    argv.push_back(&program[0]);
+    std::vector<std::string> arg_text(args);
+    for (std::string &a : arg_text) argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+
+    const fs::path out = stdout_path != nullptr ? fs::path(stdout_path) : dir / "stdout";
+    const fs::path err = dir / "stderr";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (o < 0 || e < 0 || chdir(dir.c_str()) != 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0) _exit(126);
+        execve(argv[0], argv.data(), env.data());
+        _exit(127);
+    }
+    ToolRun run;
+    int status = 0;
+    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    if (stdout_path == nullptr) run.out = file_text(out);
+    run.err = file_text(err);
+    return run;
+}
+
+class ToolOptions : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string name = (fs::temp_directory_path() / "kelconf-options-XXXXXX").string();
+        ASSERT_NE(mkdtemp(&name[0]), nullptr);
+        dir_ = name;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+    fs::path dir_;
+};
+
+const char *const kUsageParts[] = {
+    "Usage: utf_kelconf [PATH]\n       utf_kelconf -h | --help | --version\n",
+    "(default \"save/key.conf\", relative to the working directory)",
+    "further arguments are ignored",
+    "Up, Down", "Left, Right", "Return, Space, z", "first joystick's button 0", "jump to Save",
+    "q, Escape", "jump to Quit",
+    "Exit status:\n  0  after Quit or closing the window\n  1  the file cannot be loaded",
+};
+
+TEST_F(ToolOptions, AnswersOrTakesThePath) {
+    const std::string version = std::string("utf_kelconf (Kelmor) ") + KELCONF_VERSION + "\n";
+    const struct {
+        std::vector<std::string> args;
+        const char *driver;
+        int status;
+        bool usage;       // standard output is the usage text
+        std::string out;  // else standard output exactly
+    } cases[] = {
+        {{"-h"}, "x11", 0, true, ""},
+        {{"--help"}, "x11", 0, true, ""},
+        {{"--help", "key.conf", "more"}, "x11", 0, true, ""},
+        {{"--version"}, "x11", 0, false, version},
+        {{"--version", "--help"}, "x11", 0, false, version},
+        // Everything else is a path, beginning with "-" or not.
+        {{}, "dummy", 1, false, "0 joysticks detected\nsave/key.conf: cannot load\n"},
+        {{"-x"}, "dummy", 1, false, "0 joysticks detected\n-x: cannot load\n"},
+        {{"--"}, "dummy", 1, false, "0 joysticks detected\n--: cannot load\n"},
+        {{"-help"}, "dummy", 1, false, "0 joysticks detected\n-help: cannot load\n"},
+        {{"--HELP"}, "dummy", 1, false, "0 joysticks detected\n--HELP: cannot load\n"},
+        {{"--version=1"}, "dummy", 1, false, "0 joysticks detected\n--version=1: cannot load\n"},
+        {{"missing.conf", "--help"}, "dummy", 1, false, "0 joysticks detected\nmissing.conf: cannot load\n"},
+    };
+    std::string usage;
+    for (const auto &c : cases) {
+        std::string what;
+        for (const std::string &a : c.args) what += a + " ";
+        SCOPED_TRACE("utf_kelconf " + what);
+        const ToolRun run = run_tool(c.args, c.driver, dir_);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err, "");
+        if (!c.usage) {
+            EXPECT_EQ(run.out, c.out);
+            continue;
+        }
+        for (const char *part : kUsageParts) EXPECT_NE(run.out.find(part), std::string::npos) << part;
+        const std::string last = "events can no longer be read\n";  // nothing follows the text
+        EXPECT_EQ(run.out.rfind(last), run.out.size() - last.size());
+        if (usage.empty()) usage = run.out;
+        EXPECT_EQ(run.out, usage);  // the same text for every spelling
+    }
+}
+
+TEST_F(ToolOptions, TextThatCannotBeWrittenIsAFailure) {
+    for (const char *option : {"--help", "--version"}) {
+        SCOPED_TRACE(option);
+        const ToolRun run = run_tool({option}, "x11", dir_, "/dev/full");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "utf_kelconf: cannot write to standard output\n");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,283 @@
+// The checker walks a file with the reader's own word splitter and threshold
+// rules (kel_internal.h) and mirrors what the reader does with each line, so
+// that it notes exactly what a load would skip, cut or stop at.
+#include "config_check.h"
+
+#include "kel_internal.h"
+#include "kelmor.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+namespace {
+
+const char kFails[] = ", the load fails here and the rest of the file is not read";
+
+int direction_index(int32_t direction) {
+    return direction == KEL_DIR_UP ? 0 : direction == KEL_DIR_DOWN ? 1 : direction == KEL_DIR_LEFT ? 2 : 3;
+}
+
+std::vector<std::string> list_of(const char *const *names) {
+    std::vector<std::string> list;
+    for (int32_t i = 0; names != nullptr && names[i] != nullptr; ++i) list.emplace_back(names[i]);
+    return list;
+}
+
+// Position of the first equal name, or -1: as the reader's name index finds it.
+int32_t position_in(const std::vector<std::string> &names, const char *word) {
+    const auto it = std::find(names.begin(), names.end(), word);
+    return it == names.end() ? -1 : static_cast<int32_t>(it - names.begin());
+}
+
+// Levenshtein distance; with fold, letters that differ only in case are equal.
+size_t edit_distance(const std::string &a, const std::string &b, bool fold) {
+    const auto same = [fold](unsigned char x, unsigned char y) {
+        return fold ? std::tolower(x) == std::tolower(y) : x == y;
+    };
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1,
+                               diagonal + (same(a[i - 1], b[j - 1]) ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// Names that an entry of a button line or group line may take.
+std::vector<std::string> input_names() {
+    std::vector<std::string> names;
+    for (int slot = 0; slot < KEL_SLOT_COUNT; ++slot)
+        if (kel_key_names[slot] != nullptr && slot != -KEL_UNUSED) names.emplace_back(kel_key_names[slot]);
+    return names;
+}
+
+std::vector<std::string> threshold_keys() {
+    std::vector<std::string> keys;
+    for (int j = 0; j < 2; ++j) {
+        for (int32_t d : KEL_THRESHOLD_TRY_ORDER) {
+            char key[96];
+            std::snprintf(key, sizeof key, "%sJOYSTICK%d_THRESHOULD_%s", KEL_THRESHOLD_PREFIX, j,
+                          kel_direction_names[d]);
+            keys.emplace_back(key);
+        }
+    }
+    return keys;
+}
+
+std::string with_suggestion(std::string text, const std::string &word,
+                            const std::vector<std::string> &names) {
+    const std::string near = nearest_name(word, names);
+    if (!near.empty()) text += "; did you mean " + near + "?";
+    return text;
+}
+
+class Checker {
+public:
+    Checker(const char *const *button_names, const char *const *group_names)
+        : buttons_(list_of(button_names)), groups_(list_of(group_names)) {
+        result_.bindings.resize(buttons_.size());
+        binding_lines_.resize(buttons_.size());
+        result_.groups.resize(groups_.size());
+        for (auto &joystick : result_.thresholds) joystick.fill(-1);
+        first_words_ = groups_;
+        first_words_.insert(first_words_.end(), buttons_.begin(), buttons_.end());
+        inputs_ = input_names();
+        entries_ = buttons_;
+        entries_.insert(entries_.end(), inputs_.begin(), inputs_.end());
+    }
+
+    CheckResult run(const std::string &text) {
+        kel_line_splitter line;
+        kel_start_lines(&line);
+        for (const char c : text) {
+            const int split = kel_split_byte(&line, static_cast<unsigned char>(c));
+            if (split < 0) {
+                note(line.line, std::string("a word of 256 characters or more") + kFails);
+                result_.load_fails = true;
+                return finish();
+            }
+            if (split == 0) continue;
+            if (line.dropped) note(line.line, "more than nine words, the words after the ninth are ignored");
+            if (line.count >= 2 && !check_line(line)) return finish();
+        }
+        if (!line.ended && (line.count > 0 || line.length > 0))
+            note(line.line, "the last line has no line end, it is not applied");
+        return finish();
+    }
+
+private:
+    void note(int64_t line, std::string text) { result_.notes.push_back({line, std::move(text)}); }
+
+    CheckResult finish() {
+        result_.status = result_.notes.empty() ? 0 : 1;
+        return std::move(result_);
+    }
+
+    // false when the reader stops at this line.
+    bool check_line(const kel_line_splitter &line) {
+        const char *first = line.words[0];
+        if (kel_is_threshold_key(first)) return check_threshold(line);
+        const int32_t group = position_in(groups_, first);
+        if (group >= 0) {
+            check_group(line, group);
+            return true;
+        }
+        const int32_t button = position_in(buttons_, first);
+        if (button >= 0) {
+            check_button(line, button);
+            return true;
+        }
+        note(line.line, with_suggestion(std::string("unknown user-button or group name ") + first +
+                                            ", the line is ignored",
+                                        first, first_words_));
+        return true;
+    }
+
+    bool check_threshold(const kel_line_splitter &line) {
+        int32_t joystick = 0, direction = 0;
+        if (!kel_threshold_of_key(line.words[0], &joystick, &direction)) {
+            static const std::vector<std::string> keys = threshold_keys();
+            note(line.line, with_suggestion(std::string(line.words[0]) + " names no threshold" + kFails,
+                                            line.words[0], keys));
+            result_.load_fails = true;
+            return false;
+        }
+        result_.thresholds[joystick][direction_index(direction)] = kel_threshold_value(line.words[1]);
+        return true;
+    }
+
+    void check_group(const kel_line_splitter &line, int32_t group) {
+        const int entries = line.count - 1;
+        if (entries != 4)
+            note(line.line, std::string(line.words[0]) + " has " + std::to_string(entries) +
+                                (entries == 1 ? " entry" : " entries") +
+                                " instead of 4, the line is ignored");
+        std::vector<int32_t> resolved;
+        for (int k = 1; k < line.count; ++k) {
+            const char *word = line.words[k];
+            const int32_t button = position_in(buttons_, word);
+            const int32_t entry = button >= 0 ? button : kel_code_by_name(word);
+            if (entry != KEL_UNUSED) {
+                resolved.push_back(entry);
+            } else if (std::strcmp(word, kel_key_names[-KEL_UNUSED]) == 0) {
+                note(line.line, std::string(word) + " names no input, the group line is ignored");
+            } else {
+                note(line.line, with_suggestion(std::string("unknown input or user-button name ") + word +
+                                                    ", the group line is ignored",
+                                                word, entries_));
+            }
+        }
+        if (resolved.size() == 4 && entries == 4) result_.groups[group] = resolved;
+    }
+
+    void check_button(const kel_line_splitter &line, int32_t button) {
+        std::vector<int32_t> &row = result_.bindings[button];
+        std::vector<int64_t> &lines = binding_lines_[button];
+        const std::string name = buttons_[button];
+        for (int k = 1; k < line.count; ++k) {
+            const char *word = line.words[k];
+            const int32_t code = kel_code_by_name(word);
+            if (code == KEL_UNUSED) {
+                if (std::strcmp(word, kel_key_names[-KEL_UNUSED]) == 0)
+                    note(line.line, std::string(word) + " names no input, it adds nothing");
+                else
+                    note(line.line, with_suggestion(std::string("unknown input name ") + word +
+                                                        ", it adds nothing",
+                                                    word, inputs_));
+                continue;
+            }
+            if (row.size() == KEL_MAX_BINDINGS) {
+                note(line.line, name + " already has eight bindings, " + word + " is ignored");
+                continue;
+            }
+            const auto same = std::find(row.begin(), row.end(), code);
+            if (same != row.end())
+                note(line.line, name + " is bound to " + word + " twice (first on line " +
+                                    std::to_string(lines[static_cast<size_t>(same - row.begin())]) + ")");
+            row.push_back(code);
+            lines.push_back(line.line);
+        }
+    }
+
+    const std::vector<std::string> buttons_, groups_;
+    std::vector<std::string> first_words_, inputs_, entries_;
+    std::vector<std::vector<int64_t>> binding_lines_;  // the line of each binding
+    CheckResult result_;
+};
+
+CheckResult cannot_read(const std::string &why) {
+    CheckResult result;
+    result.status = 2;
+    result.error = why;
+    return result;
+}
+
+}  // namespace
+
+// Close means: at most two edits, and fewer than half the word's length, so
+// that short words are not matched to anything at all; a letter that differs
+// only in case counts as no edit, so "c_button" finds "C_BUTTON".  Among the
+// close names the one at the least distance wins, equal distances decided by
+// the distance with case; when two different names are still equally near,
+// nothing is suggested rather than a guess.
+std::string nearest_name(const std::string &word, const std::vector<std::string> &names) {
+    const std::string *best = nullptr;
+    bool tied = false;
+    std::pair<size_t, size_t> best_distance;
+    for (const std::string &name : names) {
+        const size_t folded = edit_distance(word, name, true);
+        if (folded > 2 || folded * 2 >= word.size()) continue;
+        const std::pair<size_t, size_t> distance(folded, edit_distance(word, name, false));
+        if (best == nullptr || distance < best_distance) {
+            best = &name;
+            best_distance = distance;
+            tied = false;
+        } else if (distance == best_distance && name != *best) {
+            tied = true;
+        }
+    }
+    return best != nullptr && !tied ? *best : std::string();
+}
+
+CheckResult check_config_text(const std::string &text, const char *const *button_names,
+                              const char *const *group_names) {
+    return Checker(button_names, group_names).run(text);
+}
+
+CheckResult check_config_file(const char *path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (status.type() == fs::file_type::not_found) return cannot_read("no such file");
+    if (error) return cannot_read(error.message());
+    // As the library loads only regular files: a directory, a device or a
+    // FIFO is refused before it is opened, so nothing can block.
+    if (status.type() != fs::file_type::regular) return cannot_read("not a regular file");
+    std::unique_ptr<FILE, int (*)(FILE *)> file(std::fopen(path, "rb"), std::fclose);
+    if (file == nullptr) return cannot_read(std::strerror(errno));
+    std::string text;
+    char buffer[8192];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0;) text.append(buffer, n);
+    if (std::ferror(file.get())) return cannot_read("read error");
+    return check_config_text(text, kel_default_button_names, kel_default_group_names);
+}
+
+std::string format_check(const std::string &path, const CheckResult &result) {
+    if (result.status == 2) return "Kelmor: cannot read " + path + ": " + result.error + "\n";
+    std::string out;
+    for (const CheckNote &n : result.notes)
+        out += path + ":" + std::to_string(n.line) + ": " + n.text + "\n";
+    return out;
+}

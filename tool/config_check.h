@@ -1,0 +1,47 @@
+// Checking a configuration file: what the reader would silently skip, cut or
+// stop at, one note per mistake, and what a load would apply.
+#ifndef KELCONF_CONFIG_CHECK_H
+#define KELCONF_CONFIG_CHECK_H
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct CheckNote {
+    int64_t line;      // from 1
+    std::string text;  // without the "PATH:LINE: " in front
+};
+
+struct CheckResult {
+    int status = 0;          // 0 nothing to report, 1 notes, 2 the file cannot be read
+    std::string error;       // why it cannot be read, when status is 2
+    std::vector<CheckNote> notes;
+    bool load_fails = false;  // the reader stops with an error and reads no further
+    // What a load into freshly started tables applies, by position in the
+    // name lists: each user button's bindings in order; each group's four
+    // entries, or none when no line set it; each threshold (joystick 0 and 1,
+    // direction bits 1, 2, 4, 8 at indexes 0 .. 3), or -1 when no line set it.
+    std::vector<std::vector<int32_t>> bindings;
+    std::vector<std::vector<int32_t>> groups;
+    std::array<std::array<int32_t, 4>, 2> thresholds{};
+};
+
+// Checks a file's text against the given null-terminated name lists.  The
+// key-name table must have been filled (kel_init_key_names).
+CheckResult check_config_text(const std::string &text, const char *const *button_names,
+                              const char *const *group_names);
+
+// Reads path and checks it with the default name lists; status 2 when path
+// is not a regular file (after following links) or cannot be read.
+CheckResult check_config_file(const char *path);
+
+// The nearest of names to word, or an empty string when none is close: see
+// nearest_name in config_check.cpp for the rule.
+std::string nearest_name(const std::string &word, const std::vector<std::string> &names);
+
+// Everything the checker prints for a result, one "PATH:LINE: text\n" a note,
+// or "Kelmor: cannot read PATH: why\n".
+std::string format_check(const std::string &path, const CheckResult &result);
+
+#endif
