@@ -1,6 +1,7 @@
 // The examples of docs/config-format.md: each code block is a file under
 // tests/data/config/doc/, and each example file loads with the result and
 // console output stated here and saves to its stored canonical form.
+#include "file_text.h"
 #include "kel_test_support.h"
 #include "kelmor.h"
 
@@ -18,13 +19,6 @@ namespace {
 
 const fs::path kRoot = KEL_SOURCE_ROOT;
 const fs::path kExamples = kRoot / "tests/data/config/doc";
-
-std::string read_file(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 // Code blocks of the page by the file named in the marker line above each;
 // a block without a marker is stored under "".

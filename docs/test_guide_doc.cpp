@@ -3,6 +3,8 @@
 // what the compiled and tested examples do.
 #include <gtest/gtest.h>
 
+#include "file_text.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,13 +16,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kRoot = KEL_SOURCE_ROOT;
-
-std::string read_file(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 // A code block with the marker line above it: "<!-- file: PATH -->" for a
 // whole file, "<!-- excerpt: PATH -->" for a run of its lines.

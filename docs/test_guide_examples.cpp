@@ -3,6 +3,7 @@
 // code does is what it does.
 #include "controls.h"
 #include "fake_sdl.h"
+#include "file_text.h"
 #include "kel_test_support.h"
 #include "kelmor.h"
 #include "rebind_screen.h"
@@ -19,13 +20,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kRoot = KEL_SOURCE_ROOT;
-
-std::string read_file(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 std::vector<int16_t> row(int32_t button) {
     std::vector<int16_t> r;

@@ -2,6 +2,7 @@
 // nearest-name rule, its agreement with the reader on every example file,
 // and the program's exit status.
 #include "config_check.h"
+#include "file_text.h"
 #include "kel_test_support.h"
 #include "kelmor.h"
 
@@ -18,13 +19,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kData = KEL_DATA;
-
-std::string read_file(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TEST(ConfigCheck, NotesEachKindOfMistake) {
     kel_init_key_names();
