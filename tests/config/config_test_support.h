@@ -3,6 +3,7 @@
 #ifndef KEL_CONFIG_TEST_SUPPORT_H
 #define KEL_CONFIG_TEST_SUPPORT_H
 
+#include "file_text.h"
 #include "kel_internal.h"
 #include "kel_test_support.h"
 #include "kelmor.h"
@@ -87,13 +88,6 @@ public:
 private:
     SDL_RWops *rw_;
 };
-
-inline std::string read_file(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 inline void write_file(const fs::path &path, const std::string &text) {
     std::ofstream out(path, std::ios::binary);
