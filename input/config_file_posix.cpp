@@ -174,11 +174,16 @@ std::string temporary_name(const std::string &folder) { return folder + "/.kel" 
 
 enum class Outcome { done, failed, next_way, in_place };
 
-// The old file's owner, group and mode on the new one.  The owner only
-// matters when it is someone else: then the file is not replaced at all.
+// The old file's owner, group and mode on the new one.  When they cannot
+// be given to it (another user's file, or a group the saver is not in) the
+// file is not replaced at all but rewritten in place, which keeps them.
 Outcome take_over_attributes(int fd, const struct stat *old) {
     if (old == nullptr) return Outcome::done;  // a new file: the open's mode and umask
-    if (fchown(fd, old->st_uid, old->st_gid) != 0 && old->st_uid != geteuid()) return Outcome::in_place;
+    if (fchown(fd, old->st_uid, old->st_gid) != 0) {
+        struct stat now;
+        if (old->st_uid != geteuid() || fstat(fd, &now) != 0 || now.st_gid != old->st_gid)
+            return Outcome::in_place;
+    }
     // After fchown, which may clear set-id bits.
     return fchmod(fd, old->st_mode & 07777) == 0 ? Outcome::done : Outcome::failed;
 }

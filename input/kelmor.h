@@ -375,8 +375,8 @@ KELMOR_API void kel_init_key_names(void);
 
 /* Input code of the slot whose name equals name exactly (case-sensitive), or
  * KEL_UNUSED when none does.  Never returns 0.  name must not be NULL.  It
- * looks names up through an index that kel_init_key_names builds: an entry
- * changed afterwards is found under its new name only once that runs again. */
+ * looks names up through an index of the library's own names that
+ * kel_init_key_names builds, in constant time on average. */
 KELMOR_API int32_t kel_code_by_name(const char *name);
 
 /* ======================================================================
@@ -420,7 +420,8 @@ KELMOR_API int16_t kel_sample_axis(SDL_Joystick *joystick, int32_t axis);
  * joystick button press, an axis pushed beyond its threshold, or SDL_QUIT.
  * Everything else - releases, motion, axes within the thresholds, joysticks
  * other than 0 and 1, joystick buttons from 20 on, mouse buttons outside
- * 1 .. 5, key symbols from SDLK_LAST on - gives KEL_UNUSED.  Hat motion does
+ * 1 .. 5, SDLK_UNKNOWN and key symbols from SDLK_LAST on - gives KEL_UNUSED.
+ * Hat motion does
  * too, unless kel_set_hat_directions turned hats on.  Keeps no state. */
 KELMOR_API int32_t kel_translate_event(const SDL_Event *event);
 
@@ -558,7 +559,10 @@ KELMOR_API void kel_update(void);
 
 /* State counter of an input code (< 0) or a user button (>= 0), as of the
  * latest update; 0 for a code outside -399 .. -1 and 0 .. kel_button_count-1,
- * for which the predicates and kel_repeat below all give 0 as well. */
+ * for which the predicates and kel_repeat below all give 0 as well.  A slot
+ * that kel_update does not poll (those of a joystick that is not open, a
+ * button beyond the joystick's own count, KELJ1_AXIS, KELJ2_AXIS, KEL_UNUSED,
+ * slots without a name) stays 0, so kel_released and kel_idle give 1 for it. */
 KELMOR_API int32_t kel_state(int32_t code);
 KELMOR_API int32_t kel_pressed(int32_t code);  /* 1 when it became active in the latest update */
 KELMOR_API int32_t kel_held(int32_t code);     /* 1 while active */

@@ -82,7 +82,9 @@ extern "C" int32_t kel_translate_event(const SDL_Event *event) {
         static_assert(sizeof(SDLKey) == sizeof(uint32_t), "SDLKey is a 32-bit integer");
         uint32_t sym;
         std::memcpy(&sym, &event->key.keysym.sym, sizeof sym);
-        if (sym >= static_cast<uint32_t>(SDLK_LAST)) return KEL_UNUSED;
+        // SDLK_UNKNOWN names no key, and its code 0 would read as user
+        // button 0.
+        if (sym == SDLK_UNKNOWN || sym >= static_cast<uint32_t>(SDLK_LAST)) return KEL_UNUSED;
         return -static_cast<int32_t>(sym);
     }
     case SDL_MOUSEBUTTONDOWN: {

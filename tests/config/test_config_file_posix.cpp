@@ -344,6 +344,8 @@ TEST_F(ConfigFile, SaveAsAnOrdinaryUserRespectsPermissions) {
          0644, 0, true},
         {"a writable file of another user keeps its owner", user, true, root, 0, 0666, 0, true},
         {"the user's own file in the user's folder is replaced", user, true, user, user_group, 0600, 0, false},
+        {"the user's own file of a group the user is not in is written in place", user, true, user, root,
+         0640, 0, true},
         {"a file the user cannot write in a folder the user cannot write is refused", root, true, root, 0, 0644,
          1, true},
         {"a new file in a folder the user cannot write is refused", root, false, 0, 0, 0, 1, true},

@@ -26,7 +26,7 @@ TEST_F(Translation, EveryEventKind) {
         {"key a", key_event(SDL_KEYDOWN, SDLK_a), KELK_a},
         {"key up arrow", key_event(SDL_KEYDOWN, SDLK_UP), -273},
         {"key undo", key_event(SDL_KEYDOWN, SDLK_UNDO), -322},
-        {"key without symbol", key_event(SDL_KEYDOWN, SDLK_UNKNOWN), 0},
+        {"key without symbol", key_event(SDL_KEYDOWN, SDLK_UNKNOWN), KEL_UNUSED},
         {"key symbol past the table", key_event(SDL_KEYDOWN, static_cast<SDLKey>(339)), KEL_UNUSED},
         {"key release", key_event(SDL_KEYUP, SDLK_a), KEL_UNUSED},
         {"mouse left", mouse_button_event(SDL_MOUSEBUTTONDOWN, 1), KELM_BUTTONLEFT},

@@ -122,7 +122,6 @@ TEST_F(BindingCapture, TakesTheFirstInputWithACode) {
         {"stick beyond threshold", 2, joy_axis_event(0, 0, -20000), {KELK_a, KELJ1_LEFT}},
         {"second joystick button 3", 1, joy_button_event(SDL_JOYBUTTONDOWN, 1, 3), {KELJ2_BUTTON3, KELK_b}},
         {"left mouse button", 1, mouse_button_event(SDL_MOUSEBUTTONDOWN, 1), {KELM_BUTTONLEFT, KELK_b}},
-        {"key without symbol", 1, key_event(SDL_KEYDOWN, SDLK_UNKNOWN), {0, KELK_b}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -134,8 +133,8 @@ TEST_F(BindingCapture, TakesTheFirstInputWithACode) {
         menu.cursor_column = c.column;
         menu.capture = 1;
 
-        for (const SDL_Event &ignored : {key_event(SDL_KEYUP, SDLK_RETURN), joy_axis_event(0, 0, 100),
-                                         plain_event(SDL_MOUSEMOTION)}) {
+        for (const SDL_Event &ignored : {key_event(SDL_KEYUP, SDLK_RETURN), key_event(SDL_KEYDOWN, SDLK_UNKNOWN),
+                                         joy_axis_event(0, 0, 100), plain_event(SDL_MOUSEMOTION)}) {
             capture_binding(kel_translate_event(&ignored));
             EXPECT_EQ(menu.capture, 1);
         }
