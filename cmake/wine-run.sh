@@ -14,7 +14,7 @@ shift 2
 wine=$(command -v wine64 || true)
 [ -n "$wine" ] || wine=/usr/lib/wine/wine64
 if [ ! -x "$wine" ]; then
-  echo "wine-run: wine64 is not installed (scripts/install-windows-deps.sh)" >&2
+  echo "wine-run: wine64 is not installed (scripts/install-deps.sh --windows)" >&2
   exit 2
 fi
 

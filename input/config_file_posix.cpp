@@ -155,17 +155,9 @@ std::string random_suffix() {
     static unsigned counter = 0;
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    uint32_t x = static_cast<uint32_t>(now.tv_nsec) ^ static_cast<uint32_t>(now.tv_sec) * 2654435761u ^
-                 static_cast<uint32_t>(getpid()) << 16 ^ ++counter * 40503u;
-    static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::string suffix;
-    for (int i = 0; i < 6; ++i) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        suffix += kChars[x % (sizeof kChars - 1)];
-    }
-    return suffix;
+    const uint32_t x = static_cast<uint32_t>(now.tv_nsec) ^ static_cast<uint32_t>(now.tv_sec) * 2654435761u ^
+                       static_cast<uint32_t>(getpid()) << 16 ^ ++counter * 40503u;
+    return kel_temporary_suffix(x);
 }
 
 // A short name beside the target: ".kel" and six characters, far below any

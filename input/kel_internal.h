@@ -198,6 +198,10 @@ SDL_RWops *kel_open_regular_file(const char *path);
 // contents left in place.
 int32_t kel_replace_file(const char *path, const std::string &text);
 
+// Six letters and digits for a temporary file's name, mixed from seed (a
+// clock reading, the process and a count, which each platform supplies).
+std::string kel_temporary_suffix(uint32_t seed);
+
 // Whether a save may use an unnamed temporary file where the system has
 // them; a test turns it off to run the portable way.
 extern bool kel_save_unnamed_temporary;

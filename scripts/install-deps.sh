@@ -2,6 +2,8 @@
 # Installs, through apt-get, every Debian package that building, running and
 # testing Kelmor needs and that this machine lacks. Safe to run again: when
 # everything is present it does nothing.
+#   scripts/install-deps.sh             the Linux build and its tests
+#   scripts/install-deps.sh --windows   also the mingw-w64 cross-build and Wine
 set -euo pipefail
 
 packages=(
@@ -13,6 +15,13 @@ packages=(
   python3 python3-fonttools
   fontconfig fonts-ipafont-gothic fonts-noto-cjk
 )
+if [ "${1:-}" = "--windows" ]; then
+  packages+=(
+    g++-mingw-w64-x86-64 gcc-mingw-w64-x86-64 mingw-w64-tools
+    wine64
+    dpkg-dev make patch xz-utils
+  )
+fi
 
 missing=()
 for p in "${packages[@]}"; do

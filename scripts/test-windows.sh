@@ -11,8 +11,7 @@ build=build/windows
 jobs=$(nproc)
 [ "$jobs" -gt 8 ] && jobs=8
 
-bash scripts/install-deps.sh
-bash scripts/install-windows-deps.sh
+bash scripts/install-deps.sh --windows
 bash scripts/build-windows-deps.sh
 
 # Debian has no SDL_ttf source to build for Windows: without one in the

@@ -4,6 +4,7 @@
 // A search collects all its paths when it starts; font directories are small
 // and sorting needs them all anyway.
 #include "font_dir_sys.h"
+#include "font_search_list.h"
 #include "font_discovery.h"
 
 #include <dirent.h>
@@ -16,11 +17,6 @@
 #include <cstring>
 #include <set>
 #include <utility>
-
-struct font_search {
-    std::vector<std::string> paths;  // every match, in the order handed out
-    size_t next;                     // index of the next path to hand out
-};
 
 namespace {
 
@@ -119,16 +115,5 @@ font_search *font_find_first(const std::vector<std::string> &dirs, std::string &
         for (found_file &file : found)
             if (files_seen.insert(file.id).second) paths.push_back(std::move(file.path));
     }
-    if (paths.empty()) return nullptr;
-    font_search *search = new font_search{std::move(paths), 1};
-    path = search->paths[0];
-    return search;
+    return font_search_over(std::move(paths), path);
 }
-
-int font_find_next(font_search *search, std::string &path) {
-    if (search->next >= search->paths.size()) return 0;
-    path = search->paths[search->next++];
-    return 1;
-}
-
-void font_find_close(font_search *search) { delete search; }

@@ -4,6 +4,7 @@
 // search collects a folder's names when it starts and orders them as NTFS
 // lists them (letter case aside), so that every file system gives one order.
 #include "font_dir_sys.h"
+#include "font_search_list.h"
 #include "font_discovery.h"
 
 #include <windows.h>
@@ -14,11 +15,6 @@
 #include <cctype>
 #include <cstring>
 #include <utility>
-
-struct font_search {
-    std::vector<std::string> paths;  // every match, in the order handed out
-    size_t next;                     // index of the next path to hand out
-};
 
 namespace {
 
@@ -110,16 +106,5 @@ font_search *font_find_first(const std::vector<std::string> &dirs, std::string &
         std::sort(names.begin(), names.end(), listed_before);
         for (const std::string &name : names) paths.push_back(join(dir, name.c_str()));
     }
-    if (paths.empty()) return nullptr;
-    font_search *search = new font_search{std::move(paths), 1};
-    path = search->paths[0];
-    return search;
+    return font_search_over(std::move(paths), path);
 }
-
-int font_find_next(font_search *search, std::string &path) {
-    if (search->next >= search->paths.size()) return 0;
-    path = search->paths[search->next++];
-    return 1;
-}
-
-void font_find_close(font_search *search) { delete search; }

@@ -157,6 +157,24 @@ inline std::string changes() {
     return joined;
 }
 
+// A path loaded with the default names: its result, what the load changed
+// (as changes() writes it) and that it printed nothing.
+struct LoadCase {
+    const char *name;
+    std::string path;
+    int32_t result;
+    const char *changes;
+};
+
+inline void expect_load(const LoadCase &c) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(kel_init(), 0);
+    int32_t result = 0;
+    EXPECT_EQ(printed_by([&] { result = kel_load_config_default_names(c.path.c_str()); }), "");
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(changes(), c.changes);
+}
+
 inline const std::string kStartThresholds =
     "KELCONFIG_JOYSTICK0_THRESHOULD_RIGHT=8192\n"
     "KELCONFIG_JOYSTICK0_THRESHOULD_LEFT=8192\n"

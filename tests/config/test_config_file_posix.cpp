@@ -122,12 +122,7 @@ TEST_F(ConfigFile, LoadTakesOnlyRegularFiles) {
     fs::create_symlink("link", d / "link-to-link");
     fs::create_symlink("sub", d / "link-to-dir");
     fs::create_symlink("missing.conf", d / "dangling");
-    const struct {
-        const char *name;
-        std::string path;
-        int32_t result;
-        const char *changes;
-    } cases[] = {
+    const LoadCase cases[] = {
         {"a regular file", (d / "key.conf").string(), 0, "b0=KELK_z"},
         {"a link to a link to a regular file", (d / "link-to-link").string(), 0, "b0=KELK_z"},
         {"a directory", (d / "sub").string(), -1, ""},
@@ -136,14 +131,7 @@ TEST_F(ConfigFile, LoadTakesOnlyRegularFiles) {
         {"a FIFO without a writer", (d / "fifo").string(), -1, ""},
         {"an endless device", "/dev/zero", -1, ""},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_EQ(kel_init(), 0);
-        int32_t result = 0;
-        EXPECT_EQ(printed_by([&] { result = kel_load_config_default_names(c.path.c_str()); }), "");
-        EXPECT_EQ(result, c.result);
-        EXPECT_EQ(changes(), c.changes);
-    }
+    for (const auto &c : cases) expect_load(c);
 }
 
 // Saving through a link updates the file it names and leaves the link; the

@@ -110,12 +110,7 @@ TEST_F(ConfigFile, LoadTakesOnlyRegularFiles) {
     write_file(d / "hidden.conf", "A_BUTTON = KELK_x\n");
     ASSERT_TRUE(SetFileAttributesA((d / "hidden.conf").string().c_str(), FILE_ATTRIBUTE_HIDDEN));
     fs::create_directory(d / "sub");
-    const struct {
-        const char *name;
-        std::string path;
-        int32_t result;
-        const char *changes;
-    } cases[] = {
+    const LoadCase cases[] = {
         {"a regular file", (d / "key.conf").string(), 0, "b0=KELK_z"},
         {"the same with forward slashes", (d / "key.conf").generic_string(), 0, "b0=KELK_z"},
         {"a hidden file", (d / "hidden.conf").string(), 0, "b0=KELK_x"},
@@ -123,14 +118,7 @@ TEST_F(ConfigFile, LoadTakesOnlyRegularFiles) {
         {"a device", "NUL", -1, ""},
         {"a missing file", (d / "missing.conf").string(), -1, ""},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_EQ(kel_init(), 0);
-        int32_t result = 0;
-        EXPECT_EQ(printed_by([&] { result = kel_load_config_default_names(c.path.c_str()); }), "");
-        EXPECT_EQ(result, c.result);
-        EXPECT_EQ(changes(), c.changes);
-    }
+    for (const auto &c : cases) expect_load(c);
 }
 
 // A device is written as a plain open would write it; nothing appears in
