@@ -7,6 +7,7 @@
 #include "kel_test_support.h"
 #include "kelmor.h"
 #include "rebind_screen.h"
+#include "started_on_fake_joysticks.h"
 
 #include <filesystem>
 #include <fstream>
@@ -27,21 +28,17 @@ std::vector<int16_t> row(int32_t button) {
     return r;
 }
 
-class GuideGame : public testing::Test {
+class GuideGame : public StartedOnFakeJoysticks {
 protected:
     void SetUp() override {
-        fake_sdl::reset();
-        fake_sdl::attach_joysticks(2);
-        for (int j = 0; j < 2; ++j) fake_sdl::set_button_count(j, 20);
-        sdl_ = std::make_unique<SdlSession>(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
-        ASSERT_TRUE(sdl_->ok()) << SDL_GetError();
-        ASSERT_EQ(kel_init(), 0);
+        StartedOnFakeJoysticks::SetUp();
+        if (HasFatalFailure()) return;
         kel_set_hat_directions(0);
         dir_ = make_temp_dir("kelmor-guide-");
         ASSERT_FALSE(dir_.empty());
     }
     void TearDown() override {
-        sdl_.reset();
+        StartedOnFakeJoysticks::TearDown();
         std::error_code ignored;
         fs::remove_all(dir_, ignored);
     }
@@ -53,7 +50,6 @@ protected:
         kel_update();
     }
 
-    std::unique_ptr<SdlSession> sdl_;
     fs::path dir_;
 };
 

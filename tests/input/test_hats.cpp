@@ -131,16 +131,6 @@ TEST_F(Hats, OnlyHatZeroOfAJoystickThatHasOneCounts) {
     }
 }
 
-SDL_Event hat_event(Uint8 which, Uint8 hat, Uint8 value) {
-    SDL_Event e{};
-    e.type = SDL_JOYHATMOTION;
-    e.jhat.type = SDL_JOYHATMOTION;
-    e.jhat.which = which;
-    e.jhat.hat = hat;
-    e.jhat.value = value;
-    return e;
-}
-
 TEST(HatTranslation, EveryPositionOfHatZero) {
     const struct {
         Uint8 value;

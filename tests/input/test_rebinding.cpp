@@ -3,6 +3,7 @@
 #include "fake_sdl.h"
 #include "kel_test_support.h"
 #include "kelmor.h"
+#include "started_on_fake_joysticks.h"
 
 #include <climits>
 #include <cstdint>
@@ -12,17 +13,8 @@
 
 namespace {
 
-class Rebinding : public testing::Test {
+class Rebinding : public StartedOnFakeJoysticks {
 protected:
-    void SetUp() override {
-        fake_sdl::reset();
-        fake_sdl::attach_joysticks(2);
-        for (int j = 0; j < 2; ++j) fake_sdl::set_button_count(j, 20);
-        sdl_ = std::make_unique<SdlSession>(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
-        ASSERT_TRUE(sdl_->ok()) << SDL_GetError();
-        ASSERT_EQ(kel_init(), 0);
-    }
-    void TearDown() override { sdl_.reset(); }
 
     // A fresh library and an empty event queue: a quit request that one case
     // left waiting must not reach the next.
@@ -36,8 +28,6 @@ protected:
     std::vector<int16_t> row(int32_t button) const {
         return std::vector<int16_t>(kel_bindings[button], kel_bindings[button] + KEL_MAX_BINDINGS);
     }
-
-    std::unique_ptr<SdlSession> sdl_;
 };
 
 // What the devices report during one update.

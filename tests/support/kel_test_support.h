@@ -66,6 +66,16 @@ inline SDL_Event mouse_button_event(Uint8 type, Uint8 button) {
     return e;
 }
 
+inline SDL_Event hat_event(Uint8 which, Uint8 hat, Uint8 value) {
+    SDL_Event e{};
+    e.type = SDL_JOYHATMOTION;
+    e.jhat.type = SDL_JOYHATMOTION;
+    e.jhat.which = which;
+    e.jhat.hat = hat;
+    e.jhat.value = value;
+    return e;
+}
+
 inline SDL_Event joy_axis_event(Uint8 which, Uint8 axis, Sint16 value) {
     SDL_Event e{};
     e.type = SDL_JOYAXISMOTION;
