@@ -25,7 +25,7 @@ fi
 
 . "$root/tests/support/xvfb.sh"
 start_xvfb . 480x480 || { echo "run-tool: Xvfb did not start" >&2; exit 1; }
-trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
+trap stop_xvfb EXIT
 "$tool" "$@" &
 tool_pid=$!
 sleep 2

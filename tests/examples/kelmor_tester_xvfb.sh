@@ -19,7 +19,7 @@ tester_pid=""
 
 cleanup() {
     if [ -n "$tester_pid" ]; then kill "$tester_pid" 2>/dev/null || true; fi
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    stop_xvfb
     wait 2>/dev/null || true
     rm -rf "$work"
 }

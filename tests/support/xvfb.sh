@@ -1,4 +1,4 @@
-# Sourced by the window tests and scripts/run-tool.sh.
+# Sourced by the window tests, scripts/run-tool.sh and scripts/screenshots.sh.
 #   start_xvfb DIR [WIDTHxHEIGHT]
 # Starts an X server of its own on a display it picks itself (its number
 # comes back on fd 3), exports DISPLAY and sets xvfb_pid.  Key repeat is
@@ -20,4 +20,15 @@ start_xvfb() {
     done
     cat "$dir/xvfb.log" >&2
     return 1
+}
+
+#   stop_xvfb
+# Stops the server of start_xvfb and waits until it is gone: a server that is
+# still closing can take the socket of the next one, which may be given the
+# same display number.
+stop_xvfb() {
+    [ -n "${xvfb_pid:-}" ] || return 0
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=
 }
