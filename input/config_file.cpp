@@ -69,12 +69,6 @@ struct NameLists {
     NameIndex buttons, groups;
 };
 
-// Name of a binding or group entry taken as an input code, or NULL.
-const char *key_name(int32_t code) {
-    if (code > 0 || code < -(KEL_SLOT_COUNT - 1)) return nullptr;
-    return kel_key_names[-code];
-}
-
 bool apply_threshold(const Words &words) {
     int32_t joystick = 0, direction = 0;
     if (kel_threshold_of_key(words[0], &joystick, &direction)) {
@@ -173,7 +167,7 @@ void kel_render_config(std::string *text, const char *const *button_names,
             if (row[0] == KEL_UNUSED) continue;
             out.append(button_names[named_buttons]).append(" =");
             for (int k = 0; k < KEL_MAX_BINDINGS && row[k] != KEL_UNUSED; ++k) {
-                const char *name = key_name(row[k]);
+                const char *name = kel_input_name(row[k]);
                 if (name != nullptr) out.append(" ").append(name);
             }
             out.append("\n");
@@ -191,7 +185,7 @@ void kel_render_config(std::string *text, const char *const *button_names,
         out.append(group_names[g]).append(" =");
         for (int k = 0; k < 4; ++k) {
             const int32_t entry = entries[k];
-            const char *name = entry < 0 ? key_name(entry)
+            const char *name = entry < 0 ? kel_input_name(entry)
                                : entry < named_buttons ? button_names[entry]
                                                        : nullptr;
             // Ending early leaves a line that the reader ignores, rather

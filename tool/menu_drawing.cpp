@@ -42,12 +42,6 @@ const SDL_Color kBlue = {0, 0, 255, 0};
 
 SDL_Color cursor_colour() { return menu.capture ? kBlue : kRed; }
 
-// Name of a binding's slot, or NULL when it has none.
-const char *binding_name(int32_t code) {
-    if (code > 0 || code < KEL_UNUSED) return nullptr;
-    return kel_key_names[-code];
-}
-
 }  // namespace
 
 const char *translate(const char *text) {
@@ -90,7 +84,7 @@ void draw_menu() {
     walk_shown_buttons([&](int32_t button) {
         draw_label(menu.button_names[button], 0, row);
         for (int k = 0; k < 2 && kel_bindings[button][k] != KEL_UNUSED; ++k) {
-            const char *name = binding_name(kel_bindings[button][k]);
+            const char *name = kel_input_name(kel_bindings[button][k]);
             if (name != nullptr) draw_label(name, k + 1, row);
         }
         ++row;
