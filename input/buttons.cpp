@@ -55,12 +55,12 @@ int64_t grown_count(int32_t count, int32_t index) {
 bool valid_entry(int32_t value) { return value >= KEL_UNUSED && value <= INT16_MAX; }
 
 int32_t refuse_count(int32_t count) {
-    std::printf("Kelmor: illegal table size %d\n", static_cast<int>(count));
+    kel_message("Kelmor: illegal table size %d\n", static_cast<int>(count));
     return -1;
 }
 
 int32_t out_of_memory() {
-    std::printf("Kelmor: out of memory\n");
+    kel_message("Kelmor: out of memory\n");
     return -1;
 }
 
@@ -127,11 +127,11 @@ extern "C" int32_t kel_replace_tables(int32_t buttons, int32_t groups) {
 
 extern "C" int32_t kel_add_binding(int32_t button, int32_t code) {
     if (code >= 0 || code < KEL_UNUSED) {
-        std::printf("Kelmor: illegal button addid %d", static_cast<int>(code));
+        kel_message("Kelmor: illegal button addid %d", static_cast<int>(code));
         return -1;
     }
     if (button < 0) {
-        std::printf("Kelmor: illegal user button %d\n", static_cast<int>(button));
+        kel_message("Kelmor: illegal user button %d\n", static_cast<int>(button));
         return -1;
     }
     if (button >= kel_button_count) {
@@ -145,7 +145,7 @@ extern "C" int32_t kel_add_binding(int32_t button, int32_t code) {
             return 0;
         }
     }
-    std::printf("Kelmor: too many buttons in user button %d\n", static_cast<int>(button));
+    kel_message("Kelmor: too many buttons in user button %d\n", static_cast<int>(button));
     return -1;
 }
 

@@ -75,7 +75,7 @@ bool apply_threshold(const Words &words) {
         kel_set_threshold(joystick, kel_threshold_value(words[1]), direction);
         return true;
     }
-    std::printf("Kelmor: invalid KELCONFIG: %s", words[0]);
+    kel_message("Kelmor: invalid KELCONFIG: %s", words[0]);
     return false;
 }
 
@@ -123,7 +123,7 @@ int32_t read_lines(SDL_RWops *stream, const NameLists &lists) {
     while (SDL_RWread(stream, &c, 1, 1) == 1) {
         const int split = kel_split_byte(&line, c);
         if (split < 0) {
-            std::printf("Kelmor: too long line read");
+            kel_message("Kelmor: too long line read");
             return -1;
         }
         if (!hashed && line.count >= 1) {
@@ -149,7 +149,7 @@ bool write_line(SDL_RWops *stream, const char *line, size_t size) {
 }
 
 int32_t out_of_memory() {
-    std::printf("Kelmor: out of memory\n");
+    kel_message("Kelmor: out of memory\n");
     return -1;
 }
 

@@ -87,7 +87,7 @@ void poll_quit() {
         if (kel_quit_peek[i].type == SDL_QUIT)
             pending = true;
         else
-            std::printf("Kelmor: Broken event filter?");
+            kel_message("Kelmor: Broken event filter?");
     }
     step_slot(kQuitSlot, pending);
 }

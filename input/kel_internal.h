@@ -17,6 +17,14 @@ extern "C" {
 // allocation fail.
 void *kel_realloc(void *ptr, size_t size);
 
+// Every message of the library: formatted as printf does and handed whole to
+// the game's handler (kel_set_message_handler), or printed to standard output
+// and flushed.
+#if defined(__GNUC__)
+__attribute__((format(printf, 1, 2)))
+#endif
+void kel_message(const char *format, ...);
+
 // State counter of an input code (-399 .. -1: its slot) or a user button
 // (0 .. kel_button_count - 1); 0 for anything else.
 int32_t kel_counter(int32_t code);

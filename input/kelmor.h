@@ -18,7 +18,8 @@
  * Everything runs on the one thread that handles SDL's events; nothing is
  * locked.  Operations that can fail return 0 on success and -1 on failure;
  * lookups that find nothing return KEL_UNUSED.  Messages go to standard output
- * and begin with "Kelmor: ".  Tables are process-global and live until exit.
+ * (or to the game's handler, see Messages below) and begin with "Kelmor: ".
+ * Tables are process-global and live until exit.
  *
  * The header compiles as C99 and as C++; all names have C linkage.
  */
@@ -53,6 +54,26 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+/* ======================================================================
+ * Messages
+ * ====================================================================== */
+
+/* Every message the library prints is handed to handler instead, as the
+ * exact bytes it would have printed (one call per message, NUL-terminated),
+ * with data passed through.  A null handler restores printing to standard
+ * output, flushed after each message.  The setting is the process's:
+ * kel_init leaves it alone.  The handler runs on the thread that made the
+ * message and must not call back into the library.
+ *
+ * Messages without a line end, as the file format's readers have always
+ * seen them: "Kelmor: SDL not inited yet", "Kelmor: Broken event filter?",
+ * "Kelmor: illegal button addid %d", "Kelmor: too long line read",
+ * "Kelmor: invalid KELCONFIG: %s" and "unknown axis: %d" (which has no
+ * prefix either).  Every other message ends with "\n"; each call below names
+ * the messages it can give. */
+KELMOR_API void kel_set_message_handler(void (*handler)(const char *text, void *data),
+                                        void *data);
 
 /* ======================================================================
  * Input codes and key names

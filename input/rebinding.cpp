@@ -1,6 +1,6 @@
 // What a game's own rebinding screen needs: the input just pressed, a checked
 // way to change one binding, and a checked name lookup.
-#include "kelmor.h"
+#include "kel_internal.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -32,15 +32,15 @@ extern "C" int32_t kel_first_pressed(void) {
 
 extern "C" int32_t kel_set_binding(int32_t button, int32_t position, int32_t code) {
     if (button < 0 || button >= kel_button_count) {
-        std::printf("Kelmor: illegal user button %d\n", static_cast<int>(button));
+        kel_message("Kelmor: illegal user button %d\n", static_cast<int>(button));
         return -1;
     }
     if (position < 0 || position >= KEL_MAX_BINDINGS) {
-        std::printf("Kelmor: illegal binding position %d\n", static_cast<int>(position));
+        kel_message("Kelmor: illegal binding position %d\n", static_cast<int>(position));
         return -1;
     }
     if (!valid_binding_code(code)) {
-        std::printf("Kelmor: illegal binding code %d\n", static_cast<int>(code));
+        kel_message("Kelmor: illegal binding code %d\n", static_cast<int>(code));
         return -1;
     }
     int16_t *row = kel_bindings[button];

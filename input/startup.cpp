@@ -32,7 +32,7 @@ extern "C" int32_t kel_init(void) {
     kel_init_key_names();
 
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) {
-        std::printf("Kelmor: SDL not inited yet");
+        kel_message("Kelmor: SDL not inited yet");
         return -1;
     }
     if (SDL_WasInit(SDL_INIT_JOYSTICK) != 0) open_joysticks();

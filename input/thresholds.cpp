@@ -60,7 +60,7 @@ extern "C" void kel_set_threshold(int32_t joystick, int32_t value, int32_t direc
     case KEL_DIR_RIGHT: kel_set_threshold_right(joystick, value); break;
     case KEL_DIR_DOWN: kel_set_threshold_down(joystick, value); break;
     case KEL_DIR_LEFT: kel_set_threshold_left(joystick, value); break;
-    default: std::printf("unknown axis: %d", static_cast<int>(direction)); break;
+    default: kel_message("unknown axis: %d", static_cast<int>(direction)); break;
     }
 }
 
