@@ -274,16 +274,3 @@ extern "C" int32_t kel_load_config_default_names(const char *path) {
 extern "C" int32_t kel_save_config_default_names(const char *path) {
     return kel_save_config(path, kel_default_button_names, kel_default_group_names);
 }
-
-std::string kel_temporary_suffix(uint32_t seed) {
-    static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    uint32_t x = seed != 0 ? seed : 2463534242u;  // the xorshift below never leaves 0
-    std::string suffix;
-    for (int i = 0; i < 6; ++i) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        suffix += kChars[x % (sizeof kChars - 1)];
-    }
-    return suffix;
-}

@@ -206,9 +206,12 @@ SDL_RWops *kel_open_regular_file(const char *path);
 // contents left in place.
 int32_t kel_replace_file(const char *path, const std::string &text);
 
-// Six letters and digits for a temporary file's name, mixed from seed (a
-// clock reading, the process and a count, which each platform supplies).
-std::string kel_temporary_suffix(uint32_t seed);
+// The name of a save's temporary file: ".kel" and six letters and digits
+// mixed from seed (a clock reading, the process and a count, which each
+// platform supplies); kel_is_temporary_name tells whether a name has that
+// form, so that a later save can remove a stray of its own.
+std::string kel_temporary_name(uint32_t seed);
+bool kel_is_temporary_name(const char *name);
 
 // Whether a save may use an unnamed temporary file where the system has
 // them; a test turns it off to run the portable way.

@@ -12,6 +12,7 @@ packages=(
   libgtest-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xdotool imagemagick x11-utils
+  acl attr strace util-linux
   python3 python3-fonttools
   fontconfig fonts-ipafont-gothic fonts-noto-cjk
 )
