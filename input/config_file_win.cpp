@@ -1,12 +1,5 @@
-// Configuration files on Windows: opening one to load, and putting a saved
-// text at a path.
-//
-// A save follows links to the file they name, refuses a file that may not
-// be written (the read-only attribute included), writes a device as a plain
-// open would and rewrites a file with other names (hard links) in place.
-// Otherwise the text goes to a new file in the same folder, flushed to disk,
-// that is moved over the old one only when complete; on any failure the old
-// file stays as it was and the new one is deleted.
+// Configuration files on Windows: opening one to load.  Saving is in
+// config_save_win.cpp.
 #include "kel_internal.h"
 
 #include <windows.h>
@@ -17,16 +10,9 @@
 #include <new>
 #include <string>
 
-// Windows has no unnamed files: the named temporary file is the one way.
-bool kel_save_unnamed_temporary = true;
-
 namespace {
 
-const int kNameTries = 100;
 const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-// What the new file takes over from the one it replaces.
-const DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                              FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
 // RAII for a handle that must be closed on every path.
 class Handle {
@@ -115,117 +101,14 @@ int SDLCALL stream_close(SDL_RWops *rw) {
     return 0;
 }
 
-// The part of path before its last component, separator included: "" for a
-// bare name, "C:" for a name relative to a drive's current folder.
-std::string folder_prefix(const std::string &path) {
-    const size_t end = path.find_last_of("/\\");
-    if (end != std::string::npos) return path.substr(0, end + 1);
-    if (path.size() >= 2 && path[1] == ':') return path.substr(0, 2);
-    return std::string();
-}
-
-// Six characters that no other save is likely to have picked.
-std::string random_suffix() {
-    static unsigned counter = 0;
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    const uint32_t x = static_cast<uint32_t>(now.QuadPart) ^ static_cast<uint32_t>(now.QuadPart >> 32) * 2654435761u ^
-                       static_cast<uint32_t>(GetCurrentProcessId()) << 16 ^ ++counter * 40503u;
-    return kel_temporary_suffix(x);
-}
-
-bool write_all(HANDLE h, const std::string &text) {
-    const char *data = text.data();
-    for (size_t left = text.size(); left > 0;) {
-        const DWORD chunk = left > 0x40000000u ? 0x40000000u : static_cast<DWORD>(left);
-        DWORD n = 0;
-        if (!WriteFile(h, data, chunk, &n, nullptr) || n == 0) return false;
-        data += n;
-        left -= n;
-    }
-    return true;
-}
-
-bool read_all(HANDLE h, std::string *contents) {
-    char buffer[8192];
-    for (;;) {
-        DWORD n = 0;
-        if (!ReadFile(h, buffer, sizeof buffer, &n, nullptr)) return false;
-        if (n == 0) return true;
-        contents->append(buffer, n);
-    }
-}
-
-bool rewind_and_write(HANDLE h, const std::string &text) {
-    LARGE_INTEGER zero;
-    zero.QuadPart = 0;
-    return SetFilePointerEx(h, zero, nullptr, FILE_BEGIN) && write_all(h, text) && SetEndOfFile(h) &&
-           FlushFileBuffers(h);
-}
-
-// The path the open handle names once links are followed; empty when the
-// system cannot tell.
-std::string final_path(HANDLE h) {
-    std::string path(MAX_PATH, '\0');
-    for (;;) {
-        const DWORD n = GetFinalPathNameByHandleA(h, &path[0], static_cast<DWORD>(path.size()),
-                                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-        if (n == 0) return std::string();
-        if (n < path.size()) {
-            path.resize(n);
-            return path;
-        }
-        path.resize(n + 1);  // n is the size needed, terminator included
-    }
-}
-
-// A device (NUL, a serial port, a pipe): written as a plain open would.
-int32_t write_special(HANDLE h, const std::string &text) {
-    return write_all(h, text) ? 0 : -1;
-}
-
-// A file with other names, rewritten through its own record so that every
-// name sees the new text.  The old contents are read first and put back
-// when a write fails.
-int32_t rewrite_in_place(const std::string &target, const std::string &text) {
-    Handle h(CreateFileA(target.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!h.valid()) return -1;
-    std::string old;
-    if (!read_all(h.get(), &old)) return -1;
-    if (rewind_and_write(h.get(), text)) return h.close_checked() ? 0 : -1;
-    rewind_and_write(h.get(), old);
-    return -1;
-}
-
-// The text in a new file beside the target, moved over it once complete.
-int32_t replace_through_temporary(const std::string &target, DWORD kept_attributes, const std::string &text) {
-    const std::string prefix = folder_prefix(target);
-    std::string temporary;
-    Handle h;
-    for (int i = 0; i < kNameTries && !h.valid(); ++i) {
-        temporary = prefix + ".kel" + random_suffix();
-        h.reset(CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                            nullptr));
-        if (!h.valid() && GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
-            return -1;
-    }
-    if (!h.valid()) return -1;
-    const bool written = write_all(h.get(), text) && FlushFileBuffers(h.get());
-    if (!h.close_checked() || !written ||
-        (kept_attributes != 0 && !SetFileAttributesA(temporary.c_str(), kept_attributes)) ||
-        !MoveFileExA(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        DeleteFileA(temporary.c_str());
-        return -1;
-    }
-    return 0;
-}
-
 }  // namespace
 
 SDL_RWops *kel_open_regular_file(const char *path) {
     // Without FILE_FLAG_BACKUP_SEMANTICS a directory does not open at all.
-    Handle h(CreateFileA(path, GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    std::wstring wide;
+    if (!kel_wide_path(path, &wide)) return nullptr;
+    Handle h(CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                         nullptr));
     if (!h.valid()) return nullptr;
     BY_HANDLE_FILE_INFORMATION info;
     if (GetFileType(h.get()) != FILE_TYPE_DISK || !GetFileInformationByHandle(h.get(), &info) ||
@@ -246,24 +129,4 @@ SDL_RWops *kel_open_regular_file(const char *path) {
     rw->write = stream_write;
     rw->close = stream_close;
     return rw;
-}
-
-int32_t kel_replace_file(const char *path, const std::string &text) {
-    // Opening for writing follows links and asks what writing asks: a
-    // read-only file, a folder or a file the user may not change fails here.
-    Handle h(CreateFileA(path, GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!h.valid()) {
-        const DWORD error = GetLastError();
-        if (error != ERROR_FILE_NOT_FOUND) return -1;  // a missing folder included: nothing to create it in
-        return replace_through_temporary(path, 0, text);
-    }
-    if (GetFileType(h.get()) != FILE_TYPE_DISK) return write_special(h.get(), text);
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(h.get(), &info)) return -1;
-    if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) return -1;
-    std::string target = final_path(h.get());
-    if (target.empty()) target = path;
-    h.reset();  // the move needs the old file without this handle on it
-    if (info.nNumberOfLinks > 1) return rewrite_in_place(target, text);
-    return replace_through_temporary(target, info.dwFileAttributes & kKeptAttributes, text);
 }

@@ -175,7 +175,8 @@ int32_t rewrite_in_place(int fd, const struct stat &st, const char *path, const 
     const bool restored = write_from_start(rw.get(), old.data(), changed, &put_back) &&
                           (reached <= old.size() || ftruncate(rw.get(), static_cast<off_t>(old.size())) == 0) &&
                           fsync(rw.get()) == 0;
-    if (!restored) kel_message("Kelmor: %s is damaged: a failed save could not put the old text back\n", path);
+    if (!restored)
+        kel_message("Kelmor: %s may hold part of a failed save: the old text could not be put back\n", path);
     return -1;
 }
 

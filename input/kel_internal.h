@@ -217,6 +217,14 @@ bool kel_is_temporary_name(const char *name);
 // them; a test turns it off to run the portable way.
 extern bool kel_save_unnamed_temporary;
 
+#ifdef _WIN32
+// A path as given to the library (UTF-8, as SDL_RWFromFile takes it on
+// Windows) in the wide form for the W calls: a full path, in the \\?\ form
+// so that only the system's own limit applies to its length.  false, with
+// "Kelmor: the path is not valid UTF-8\n", when it is not UTF-8.
+bool kel_wide_path(const char *path, std::wstring *wide);
+#endif
+
 #endif
 
 #endif
