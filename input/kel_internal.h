@@ -50,6 +50,14 @@ int32_t kel_translate_hat(const SDL_JoyHatEvent *motion);
 #ifdef __cplusplus
 }
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -224,6 +232,34 @@ extern bool kel_save_unnamed_temporary;
 // "Kelmor: the path is not valid UTF-8\n", when it is not UTF-8.
 bool kel_wide_path(const char *path, std::wstring *wide);
 #endif
+
+// The race-free open for reading, for the programs beside the library (they
+// may link it shared, which keeps its internals): the file when path is,
+// after following links, a regular file, else NULL with *not_regular set
+// for a directory, device or FIFO, which is never waited on, and errno
+// saying why otherwise.
+inline FILE *kel_open_regular_stdio(const char *path, bool *not_regular) {
+    *not_regular = false;
+#ifdef _WIN32
+    const int fd = _open(path, _O_RDONLY | _O_BINARY);
+    struct stat at_path;
+    // A folder does not open at all here.
+    if (fd < 0 && errno == EACCES && stat(path, &at_path) == 0 && !S_ISREG(at_path.st_mode)) *not_regular = true;
+#else
+    const int fd = open(path, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+#endif
+    if (fd < 0) return nullptr;
+    struct stat st;
+    FILE *file = nullptr;
+    if (fstat(fd, &st) != 0) {
+    } else if (!S_ISREG(st.st_mode)) {
+        *not_regular = true;
+    } else {
+        file = fdopen(fd, "rb");
+    }
+    if (file == nullptr) close(fd);
+    return file;
+}
 
 #endif
 

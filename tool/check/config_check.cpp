@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <system_error>
 
@@ -257,16 +256,14 @@ CheckResult check_config_text(const std::string &text, const char *const *button
 }
 
 CheckResult check_config_file(const char *path) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (status.type() == fs::file_type::not_found) return cannot_read("no such file");
-    if (error) return cannot_read(error.message());
-    // As the library loads only regular files: a directory, a device or a
-    // FIFO is refused before it is opened, so nothing can block.
-    if (status.type() != fs::file_type::regular) return cannot_read("not a regular file");
-    std::unique_ptr<FILE, int (*)(FILE *)> file(std::fopen(path, "rb"), std::fclose);
-    if (file == nullptr) return cannot_read(std::strerror(errno));
+    // The library's open: a directory, a device or a FIFO is refused once
+    // open, so nothing can block, whatever the path turns into meanwhile.
+    bool not_regular = false;
+    std::unique_ptr<FILE, int (*)(FILE *)> file(kel_open_regular_stdio(path, &not_regular), std::fclose);
+    if (file == nullptr) {
+        if (not_regular) return cannot_read("not a regular file");
+        return cannot_read(errno == ENOENT ? "no such file" : std::strerror(errno));
+    }
     std::string text;
     char buffer[8192];
     for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0;) text.append(buffer, n);
