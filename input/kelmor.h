@@ -537,14 +537,50 @@ KELMOR_API int32_t kel_write_config(SDL_RWops *stream, const char *const *button
 KELMOR_API int32_t kel_load_config(const char *path, const char *const *button_names,
                         const char *const *group_names);
 
-/* Writes the tables to the file that path names, following links.  A new or
- * replaceable file gets a complete new file in its folder, moved over it only
- * when every write succeeded; the old file's owner, group and mode are kept.
- * A file with other hard links, or in a folder the user cannot write, is
- * rewritten in place (its old contents put back when a write fails); a
- * device or FIFO is written as a plain open would.  -1, with the old file
- * left as it was, when it cannot be written, also when the user has no write
- * permission on it. */
+/* Writes the tables to the file that path names.  The whole text is made
+ * before the path is touched; -1, with the file left as it was, when it
+ * cannot be put there.
+ *
+ * What a save does at the path: what a plain open for writing would do to
+ * it, and never less.  The system follows links (a dangling link gets its
+ * target made) and decides permission, for the effective ids (a set-group-id
+ * game may write what its group may; the read-only attribute on Windows
+ * refuses).  A device, a FIFO and, on Linux, whatever a /proc/N/fd link
+ * names (/dev/stdout, /dev/fd/N: a pipe, a terminal, the shell's "> file")
+ * are written through: emptied, then written.  A regular file is replaced
+ * by a complete new file made in its folder, moved over it in one step,
+ * when the new file can keep all that the old one had: on Linux its owner,
+ * group, mode and exactly its extended attributes (POSIX ACLs included; an
+ * ACL the folder would give a new file is not given); on Windows its owner
+ * and the attributes hidden, system, archive and not-indexed, while
+ * ReplaceFileW keeps its DACL, creation time and named streams.  Otherwise
+ * the file is rewritten in place, which keeps everything about it: a file
+ * with other hard links, a mount point, a folder the saver cannot write, an
+ * owner the saver cannot give, an attribute that cannot be copied, and on
+ * Linux a system without /proc.  A new file gets what a plain open gives it.
+ * Temporary files are named ".kel" and six letters and digits; on Linux one
+ * that replaces a file is private (mode 0600) until it has the old owner and
+ * group.  A save killed before its move can leave one behind (unnamed on
+ * Linux until the last moment); the next save into the folder removes ours
+ * once a minute old.
+ *
+ * Killed or cut off by a power loss, a replacing save leaves the old file or
+ * the new one.  A rewrite in place loads, between any two system calls, as
+ * the old text or the new one (a shorter text is padded with line ends to
+ * the old length and cut only afterwards), but a kill or a power loss inside
+ * its one write can leave the first part of the new text over the rest of
+ * the old one, which may not load.  A failed rewrite puts the old text back;
+ * when even that fails: "Kelmor: %s may hold part of a failed save: the old
+ * text could not be put back\n" with the path.
+ *
+ * Paths are in the system's bytes on Linux, and UTF-8 on Windows, as
+ * SDL_RWFromFile takes them there (long paths included): a path that is not
+ * UTF-8 gives -1 and "Kelmor: the path is not valid UTF-8\n" on loading and
+ * on saving.  On Windows the owner, DACL and streams are kept as Windows
+ * documents ReplaceFileW and the security calls; the tests run under Wine,
+ * which models those only in part, and cover UTF-8 and long paths, read-only
+ * and hidden files, hard links, links to files and strays, not a dangling
+ * link (Wine does not show one). */
 KELMOR_API int32_t kel_save_config(const char *path, const char *const *button_names,
                         const char *const *group_names);
 
