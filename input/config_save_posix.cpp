@@ -58,7 +58,7 @@ private:
     int fd_;
 };
 
-enum class Outcome { done, failed, in_place };
+enum class Outcome { done, failed, in_place, named };
 
 std::string folder_of(const std::string &path) {
     const size_t slash = path.find_last_of('/');
@@ -278,12 +278,13 @@ Outcome take_over(int old_fd, const struct stat &old, int fd) {
 bool refused(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
 // A new file without a name in folder (Linux), or -1.
-int unnamed_file(const std::string &folder, mode_t mode) {
+int unnamed_file(const std::string &folder, mode_t mode, bool wanted) {
 #ifdef O_TMPFILE
-    if (kel_save_unnamed_temporary) return open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (wanted) return open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
 #else
     (void)folder;
     (void)mode;
+    (void)wanted;
 #endif
     errno = EOPNOTSUPP;
     return -1;
@@ -318,14 +319,14 @@ void sync_folder(const std::string &folder) {
 // The text in a new file beside target, renamed over it once complete and
 // synced.  old_fd and old are the file replaced, or -1 and nullptr for a
 // path where there is none.
-Outcome replace(const std::string &target, int old_fd, const struct stat *old, const std::string &text) {
+Outcome replace_once(const std::string &target, int old_fd, const struct stat *old, const std::string &text,
+                     bool try_unnamed) {
     const std::string folder = folder_of(target);
-    remove_strays(folder);
     // A new file gets what a plain open gives it (umask, the folder's default
     // ACL); the one that replaces a file is private until it has its owner.
     const mode_t mode = old == nullptr ? 0666 : 0600;
     std::string name;
-    Descriptor fd(unnamed_file(folder, mode));
+    Descriptor fd(unnamed_file(folder, mode, try_unnamed));
     const bool unnamed = fd.get() >= 0;
     if (!unnamed) {
         if (refused(errno)) return Outcome::in_place;
@@ -334,7 +335,8 @@ Outcome replace(const std::string &target, int old_fd, const struct stat *old, c
     }
     Outcome outcome = old == nullptr ? Outcome::done : take_over(old_fd, *old, fd.get());
     if (outcome == Outcome::done && !write_and_sync(fd.get(), text)) outcome = Outcome::failed;
-    if (outcome == Outcome::done && unnamed && !give_name(fd.get(), folder, &name)) outcome = Outcome::failed;
+    if (outcome == Outcome::done && unnamed && !give_name(fd.get(), folder, &name))
+        outcome = errno == ENOENT ? Outcome::named : Outcome::failed;  // no /proc to name it through
     if (!fd.close_checked() && outcome == Outcome::done) outcome = Outcome::failed;
     if (outcome == Outcome::done && std::rename(name.c_str(), target.c_str()) != 0)
         outcome = errno == EBUSY || errno == EXDEV ? Outcome::in_place : Outcome::failed;
@@ -344,6 +346,12 @@ Outcome replace(const std::string &target, int old_fd, const struct stat *old, c
     }
     sync_folder(folder);
     return Outcome::done;
+}
+
+Outcome replace(const std::string &target, int old_fd, const struct stat *old, const std::string &text) {
+    remove_strays(folder_of(target));
+    const Outcome outcome = replace_once(target, old_fd, old, text, kel_save_unnamed_temporary);
+    return outcome == Outcome::named ? replace_once(target, old_fd, old, text, false) : outcome;
 }
 
 // The path of the file fd has open, as the kernel followed the links to it;
@@ -370,6 +378,7 @@ int32_t save_regular(int fd, const struct stat &old, const char *path, const std
     case Outcome::in_place:
         return rewrite_in_place(fd, old, path, text);
     case Outcome::failed:
+    case Outcome::named:
         break;
     }
     return -1;

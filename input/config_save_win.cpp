@@ -242,7 +242,7 @@ Outcome replace(const std::wstring &target, DWORD attributes, const std::string 
     if (!h.close_checked() && outcome == Outcome::done) outcome = Outcome::failed;
     if (outcome == Outcome::done && attributes != INVALID_FILE_ATTRIBUTES && (attributes & kKeptAttributes) != 0 &&
         !SetFileAttributesW(temporary.c_str(), attributes & kKeptAttributes))
-        outcome = Outcome::failed;
+        outcome = Outcome::in_place;  // an attribute the new file cannot take
     if (outcome != Outcome::done) {
         DeleteFileW(temporary.c_str());
         return outcome;

@@ -10,6 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 
+// In a sanitized build: the helper runs under a tracer, without /proc and
+// with changed ids, where the leak checker cannot work (and where it cannot
+// read ASAN_OPTIONS either).  The library's own tests check for leaks.
+extern "C" const char *__asan_default_options() { return "detect_leaks=0"; }
+
 int main(int argc, char **argv) {
     const bool named = argc == 3 && std::strcmp(argv[1], "--named") == 0;
     if (argc != 2 && !named) {

@@ -18,6 +18,9 @@ namespace {
 
 std::string quoted(const fs::path &path) { return "'" + path.string() + "'"; }
 
+// A sanitized helper's leak checker cannot work under a tracer.
+const std::string kStrace = "ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o /dev/null ";
+
 // Exit status of a shell command, -1 when it did not exit.
 int run(const std::string &command) {
     std::fflush(stdout);
@@ -71,7 +74,7 @@ protected:
         ASSERT_EQ(chmod(helper_.c_str(), 0755), 0);
     }
 
-    // A folder of the test, owned by owner (root or nobody).
+    // A folder of the test, owned by root or by nobody.
     fs::path folder(const std::string &name, bool nobody_owns = false) {
         const fs::path f = dir_.path() / name;
         fs::create_directory(f);
@@ -160,6 +163,10 @@ TEST_F(SavePosix, MountPointAndNoProcAreRewrittenInPlace) {
     EXPECT_EQ(status_of(f / "key.conf").st_ino, inode);
     EXPECT_EQ(read_file(f / "key.conf"), text_);
     EXPECT_EQ(snapshot(f).size(), 2u);
+    // A new file needs no name of its own to be made whole before it appears.
+    EXPECT_EQ(run("unshare -m sh -c 'umount -l /proc && exec " + save_command(f / "new.conf") + "'"), 0);
+    EXPECT_EQ(read_file(f / "new.conf"), text_);
+    EXPECT_EQ(snapshot(f).size(), 3u);
 }
 
 // /dev/stdout and /dev/fd/N name another program's open file: it is written
@@ -217,7 +224,7 @@ TEST_F(SavePosix, InPlaceRewriteKilledAtEachStepLoadsOldOrNew) {
         fs::remove(f / "other.conf");
         write_file(path, kOld);
         fs::create_hard_link(path, f / "other.conf");
-        const int status = run("strace -f -qq -o /dev/null " + std::string(c.inject) + " " + save_command(path) +
+        const int status = run(kStrace + std::string(c.inject) + " " + save_command(path) +
                                " > " + quoted(printed));
         if (c.status >= 0) {
             EXPECT_EQ(status, c.status);
@@ -265,7 +272,7 @@ TEST_F(SavePosix, StraysOfKilledSavesArePrivateAndRemovedLater) {
         write_file(path, kOld);
         ASSERT_EQ(chown(path.c_str(), them, their_group), 0);
         ASSERT_EQ(chmod(path.c_str(), 0640), 0);
-        EXPECT_NE(run("strace -f -qq -o /dev/null -e inject=" + std::string(c.syscall) + ":signal=KILL " +
+        EXPECT_NE(run(kStrace + "-e inject=" + std::string(c.syscall) + ":signal=KILL " +
                       save_command(path, c.named)),
                   0);
         EXPECT_EQ(read_file(path), kOld);
