@@ -545,9 +545,9 @@ KELMOR_API int32_t kel_load_config(const char *path, const char *const *button_n
  * it, and never less.  The system follows links (a dangling link gets its
  * target made) and decides permission, for the effective ids (a set-group-id
  * game may write what its group may; the read-only attribute on Windows
- * refuses).  A device, a FIFO and, on Linux, whatever a /proc/N/fd link
- * names (/dev/stdout, /dev/fd/N: a pipe, a terminal, the shell's "> file")
- * are written through: emptied, then written.  A regular file is replaced
+ * refuses).  A device, a FIFO and, on Linux, a path through one of /proc's
+ * own links (/dev/stdout, /dev/fd/N, /proc/N/fd/M: a pipe, a terminal, the
+ * shell's "> file") are written through: emptied, then written.  A regular file is replaced
  * by a complete new file made in its folder, moved over it in one step,
  * when the new file can keep all that the old one had: on Linux its owner,
  * group, mode and exactly its extended attributes (POSIX ACLs included; an
