@@ -181,4 +181,48 @@ TEST_F(BindingCapture, ColumnTwoOfAOneBindingButtonAddsTheSecond) {
     EXPECT_EQ(kel_bindings[0][0], KELK_a);
 }
 
+TEST_F(BindingCapture, ASecondBindingOfAnUnboundButtonBecomesItsFirst) {
+    NameLists names;
+    names.buttons = {"THROW", "GRAB"};
+    names.buttons_given = true;
+    names.refresh();
+    menu_setup(nullptr, "unused.conf", 0, &names);
+    menu.cursor_row = 3;  // GRAB, bound to nothing
+    menu.cursor_column = 2;
+    menu.capture = 1;
+    capture_binding(KELK_g);
+    EXPECT_EQ(kel_bindings[1][0], KELK_g);
+    EXPECT_EQ(kel_bindings[1][1], KEL_UNUSED);
+}
+
+// The console names every other listed user button that a captured input is
+// also on; the same input twice on one button is no conflict.
+TEST_F(BindingCapture, SaysWhichOtherButtonsTheInputIsOn) {
+    const struct {
+        const char *what;
+        int column;
+        int32_t code;
+        const char *printed;
+    } cases[] = {
+        {"on two other buttons", 1, KELK_x, "KELK_x is also bound to B_BUTTON\nKELK_x is also bound to E_BUTTON\n"},
+        {"on the same button only", 2, KELK_c, ""},
+        {"on a button that has no row", 1, KELK_v, "KELK_v is also bound to D_BUTTON\n"},
+        {"on no other button", 1, KELK_q, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(kel_init(), 0);
+        ASSERT_EQ(kel_add_binding(0, KELK_c), 0);
+        ASSERT_EQ(kel_add_binding(1, KELK_z), 0);
+        ASSERT_EQ(kel_add_binding(1, KELK_x), 0);
+        ASSERT_EQ(kel_add_binding(4, KELK_x), 0);
+        menu_setup(nullptr, "unused.conf", 0);
+        kel_bindings[3][0] = static_cast<int16_t>(KELK_v);  // no row: menu set up before
+        menu.cursor_row = 2;  // A_BUTTON
+        menu.cursor_column = c.column;
+        menu.capture = 1;
+        EXPECT_EQ(printed_by([&] { capture_binding(c.code); }), c.printed);
+    }
+}
+
 }  // namespace
