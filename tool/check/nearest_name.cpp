@@ -1,9 +1,13 @@
-// Bounded edit distances: only the band of cells within two of the diagonal
-// is filled, and a row whose every cell exceeds two ends the search, since
-// no later cell can come back under it.
+// Bounded edit distances: only names of a length within two of the word's
+// are looked at, and of those only the ones whose set of characters differs
+// from the word's in at most four (one edit adds one character and takes
+// away one at most); then only the band of cells within two of the
+// diagonal is filled, and a row whose every cell exceeds two ends the
+// search, since no later cell can come back under it.
 #include "nearest_name.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cstddef>
 #include <utility>
 
@@ -20,8 +24,21 @@ std::string folded(const std::string &text) {
 }
 
 // Levenshtein distance of a and b when at most kMaxEdits, else kMaxEdits + 1.
-size_t bounded_distance(const std::string &a, const std::string &b) {
-    const size_t n = a.size(), m = b.size();
+// A common beginning and end change no distance, so only what lies between
+// them is compared: input names share long beginnings ("KELK_WORLD_").
+size_t bounded_distance(const std::string &whole_a, const std::string &whole_b) {
+    const char *a = whole_a.data(), *b = whole_b.data();
+    size_t n = whole_a.size(), m = whole_b.size();
+    while (n > 0 && m > 0 && *a == *b) {
+        ++a;
+        ++b;
+        --n;
+        --m;
+    }
+    while (n > 0 && m > 0 && a[n - 1] == b[m - 1]) {
+        --n;
+        --m;
+    }
     if ((n > m ? n - m : m - n) > kMaxEdits) return kMaxEdits + 1;
     const size_t far = kMaxEdits + 1;
     // row[j] for j in 0 .. m; cells outside the band stay "far".
@@ -63,23 +80,53 @@ size_t edit_distance(const std::string &a, const std::string &b) {
     return row[b.size()];
 }
 
+// A bit for each character of a folded text, 64 classes.
+uint64_t letters_of(const std::string &text) {
+    uint64_t bits = 0;
+    for (const char c : text) bits |= uint64_t{1} << (static_cast<unsigned char>(c) % 64);
+    return bits;
+}
+
+int bit_count(uint64_t bits) { return static_cast<int>(std::bitset<64>(bits).count()); }
+
 }  // namespace
 
 NameFinder::NameFinder(std::vector<std::string> names) : names_(std::move(names)) {
-    for (const std::string &name : names_) folded_.push_back(folded(name));
+    for (size_t k = 0; k < names_.size(); ++k) {
+        folded_.push_back(folded(names_[k]));
+        const size_t length = names_[k].size();
+        if (by_length_.size() <= length) by_length_.resize(length + 1);
+        by_length_[length].push_back({letters_of(folded_[k]), k});
+    }
 }
 
 const std::string &NameFinder::nearest(const std::string &word) {
     const auto cached = cache_.find(word);
     if (cached != cache_.end()) return cached->second;
     const std::string folded_word = folded(word);
+    const uint64_t letters = letters_of(folded_word);
+    // The names at the least folded distance; only they need the distance
+    // with case, which decides between them.
+    size_t least = kMaxEdits + 1;
+    bool compared = false;
+    std::vector<size_t> nearest;
+    const size_t shortest = word.size() > kMaxEdits ? word.size() - kMaxEdits : 0;
+    for (size_t length = shortest; length <= word.size() + kMaxEdits && length < by_length_.size(); ++length) {
+        for (const Candidate &candidate : by_length_[length]) {
+            if (bit_count(candidate.letters ^ letters) > 2 * static_cast<int>(kMaxEdits)) continue;
+            compared = true;
+            const size_t distance = bounded_distance(folded_word, folded_[candidate.index]);
+            if (distance > kMaxEdits || distance > least || distance * 2 >= word.size()) continue;
+            if (distance < least) nearest.clear();
+            least = distance;
+            nearest.push_back(candidate.index);
+        }
+    }
     const std::string *best = nullptr;
     bool tied = false;
-    std::pair<size_t, size_t> best_distance;
-    for (size_t k = 0; k < names_.size(); ++k) {
-        const size_t distance_folded = bounded_distance(folded_word, folded_[k]);
-        if (distance_folded > kMaxEdits || distance_folded * 2 >= word.size()) continue;
-        const std::pair<size_t, size_t> distance(distance_folded, edit_distance(word, names_[k]));
+    size_t best_distance = 0;
+    for (const size_t k : nearest) {
+        const size_t distance = edit_distance(word, names_[k]);
         if (best == nullptr || distance < best_distance) {
             best = &names_[k];
             best_distance = distance;
@@ -88,6 +135,9 @@ const std::string &NameFinder::nearest(const std::string &word) {
             tied = true;
         }
     }
+    // What no distance was computed for costs less to find again than to keep.
+    static const std::string none;
+    if (!compared) return none;
     return cache_[word] = best != nullptr && !tied ? *best : std::string();
 }
 

@@ -5,6 +5,8 @@
 #ifndef KELCONF_NEAREST_NAME_H
 #define KELCONF_NEAREST_NAME_H
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -18,7 +20,12 @@ public:
     const std::string &nearest(const std::string &word);
 
 private:
+    struct Candidate {
+        uint64_t letters;  // which characters the folded name holds, a bit each
+        size_t index;
+    };
     std::vector<std::string> names_, folded_;  // folded_: ASCII letters in lower case
+    std::vector<std::vector<Candidate>> by_length_;
     std::unordered_map<std::string, std::string> cache_;
 };
 
