@@ -164,8 +164,10 @@ TEST_F(ToolOptions, NoDisplayWhenSdlPicksADriverThatShowsNothing) {
     std::ofstream(dir_ / "key.conf") << "A_BUTTON = KELK_z\n";
     const ToolRun run = run_tool({"key.conf"}, nullptr, dir_);
     EXPECT_EQ(run.status, 1);
+    // SDL's own complaints may come first.
     const std::string line = "utf_kelconf: no display\n";
-    EXPECT_EQ(run.err, line);
+    ASSERT_GE(run.err.size(), line.size()) << run.err;
+    EXPECT_EQ(run.err.substr(run.err.size() - line.size()), line);
     EXPECT_EQ(run.out.find("joysticks detected"), std::string::npos);
 }
 
