@@ -64,20 +64,32 @@ size_t bounded_distance(const std::string &whole_a, const std::string &whole_b) 
     return std::min(previous[m], far);
 }
 
-// The plain distance, for the few names already within kMaxEdits folded.
-size_t edit_distance(const std::string &a, const std::string &b) {
-    std::vector<size_t> row(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (size_t i = 1; i <= a.size(); ++i) {
+// The plain distance, for the few names already within kMaxEdits folded:
+// between the common beginning and end only, in one row.
+size_t edit_distance(const std::string &whole_a, const std::string &whole_b) {
+    const char *a = whole_a.data(), *b = whole_b.data();
+    size_t n = whole_a.size(), m = whole_b.size();
+    while (n > 0 && m > 0 && *a == *b) ++a, ++b, --n, --m;
+    while (n > 0 && m > 0 && a[n - 1] == b[m - 1]) --n, --m;
+    if (n == 0 || m == 0) return n + m;
+    size_t small[257];
+    std::vector<size_t> large;
+    size_t *row = small;
+    if (m + 1 > sizeof small / sizeof small[0]) {
+        large.resize(m + 1);
+        row = large.data();
+    }
+    for (size_t j = 0; j <= m; ++j) row[j] = j;
+    for (size_t i = 1; i <= n; ++i) {
         size_t diagonal = row[0];
         row[0] = i;
-        for (size_t j = 1; j <= b.size(); ++j) {
+        for (size_t j = 1; j <= m; ++j) {
             const size_t above = row[j];
             row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
             diagonal = above;
         }
     }
-    return row[b.size()];
+    return row[m];
 }
 
 // A bit for each character of a folded text, 64 classes.
