@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,13 @@ int fail(const char *what) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    // Asked for, the usage is an answer, not a failure.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) {
+            std::printf("%s", kUsage);
+            return std::fflush(stdout) == 0 ? 0 : 1;
+        }
+    }
     Options options;
     if (!parse_options(argc, argv, options)) {
         std::printf("%s", kUsage);

@@ -2,7 +2,7 @@
 # kelmor_tester with a configuration file that cannot be read prints
 # "<path>: cannot load" and ends with status 1, for a given path and for the
 # default one, with or without --hats; a bad command line prints the usage
-# and ends with status 1 as well.
+# and ends with status 1 as well; -h and --help print it with status 0.
 #   kelmor_tester_cannot_load.sh TESTER [RUNNER...]
 # RUNNER: what runs a cross-built tester (an emulator and its arguments).
 set -euo pipefail
@@ -32,4 +32,10 @@ check "save/key.conf: cannot load" --hats
 usage="usage: kelmor_tester [--hats] [configuration file]"
 check "$usage" --hat missing.conf
 check "$usage" one.conf two.conf
+# Asked for, the usage ends with status 0.
+for option in -h --help; do
+    status=0
+    out=$("${runner[@]}" "$tester" missing.conf "$option" | tr -d '\r'; exit "${PIPESTATUS[0]}") || status=$?
+    [ "$status" -eq 0 ] && [ "$out" = "$usage" ] || { echo "FAIL: $option: status $status, '$out'" >&2; exit 1; }
+done
 echo "cannot-load checks passed"

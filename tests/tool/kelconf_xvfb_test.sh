@@ -58,7 +58,10 @@ read_console_until() {
 window=
 for _ in $(seq 100); do
   window=$(xdotool search --onlyvisible --pid "$tool_pid" 2>/dev/null | head -n1 || true)
-  [ -z "$window" ] && window=$(xdotool search --onlyvisible --name '.*' 2>/dev/null | head -n1 || true)
+  # SDL 1.2 may set no process id on its window: the one visible window
+  # then, which is not the root.
+  [ -z "$window" ] && window=$(xdotool search --onlyvisible --name '.*' 2>/dev/null |
+                               grep -vx "$(( $(xwininfo -root | awk '/Window id:/ {print $4}') ))" | head -n1 || true)
   [ -n "$window" ] && break
   sleep 0.1
 done

@@ -37,33 +37,51 @@ TEST_F(Calibration, ThresholdsFromTheExtremesSeen) {
     const SDL_Event end = key_event(SDL_KEYDOWN, SDLK_RETURN);
     const struct {
         const char *what;
+        int32_t start;  // every threshold of joystick 0 before calibration
         std::vector<SDL_Event> motion;
         Thresholds expected;
     } cases[] = {
-        {"no motion", {}, {0, 0, 0, 0}},
-        {"full travel",
+        // A side computed at 0 or below keeps the threshold it had.
+        {"no motion", 8192, {}, {8192, 8192, 8192, 8192}},
+        {"no motion keeps other thresholds", 3000, {}, {3000, 3000, 3000, 3000}},
+        {"full travel", 8192,
          {joy_axis_event(0, 0, 32767), joy_axis_event(0, 0, -32768), joy_axis_event(0, 1, 32767),
           joy_axis_event(0, 1, -32768)},
          {16384, 16383, 16384, 16383}},
-        {"right only", {joy_axis_event(0, 0, 32767)}, {-6553, 0, 0, 16383}},
-        {"truncation toward zero", {joy_axis_event(0, 0, 7)}, {-1, 0, 0, 3}},
-        {"other joystick and axis 2", {joy_axis_event(1, 0, 32767), joy_axis_event(0, 2, 32767)}, {0, 0, 0, 0}},
-        {"down then partly back", {joy_axis_event(0, 1, 20000), joy_axis_event(0, 1, 5000)}, {0, 10000, -4000, 0}},
+        {"right only", 8192, {joy_axis_event(0, 0, 32767)}, {8192, 8192, 8192, 16383}},
+        {"truncation toward zero", 8192, {joy_axis_event(0, 0, 7)}, {8192, 8192, 8192, 3}},
+        // RIGHT is 50 after the jitter alone, then -6473: it goes back to
+        // what it was when calibration began.
+        {"jitter on the other side", 5000, {joy_axis_event(0, 0, 100), joy_axis_event(0, 0, -32768)},
+         {16384, 5000, 5000, 5000}},
+        {"up only", 8192, {joy_axis_event(0, 1, -20000)}, {8192, 8192, 10000, 8192}},
+        {"other joystick and axis 2", 8192, {joy_axis_event(1, 0, 32767), joy_axis_event(0, 2, 32767)},
+         {8192, 8192, 8192, 8192}},
+        {"down then partly back", 8192, {joy_axis_event(0, 1, 20000), joy_axis_event(0, 1, 5000)},
+         {8192, 10000, 8192, 8192}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(kel_init(), 0);
         reset_calibration();
+        for (int32_t d : {KEL_DIR_UP, KEL_DIR_DOWN, KEL_DIR_LEFT, KEL_DIR_RIGHT}) kel_set_threshold(0, c.start, d);
         start_calibration(0);
+        // What the status line shows as calibration begins: the thresholds as they are.
+        begin_calibration(0);
+        char status[256];
+        std::snprintf(status, sizeof status, "LEFT: %d, DOWN: %d, UP: %d, RIGHT: %d", c.start, c.start, c.start,
+                      c.start);
+        EXPECT_STREQ(menu.status, status);
         for (const SDL_Event &event : c.motion) {
             feed(event);
             EXPECT_EQ(menu.capture, 1);
+            EXPECT_GT(kel_pos_threshold[0][0], 0);
+            EXPECT_GT(kel_neg_threshold[0][0], 0);
         }
         feed(end);
         EXPECT_EQ(menu.capture, 0);
         EXPECT_EQ(thresholds_of(0), c.expected);
         EXPECT_EQ(thresholds_of(1), (Thresholds{8192, 8192, 8192, 8192}));
-        char status[256];
         std::snprintf(status, sizeof status, "LEFT: %d, DOWN: %d, UP: %d, RIGHT: %d", c.expected.left,
                       c.expected.down, c.expected.up, c.expected.right);
         EXPECT_STREQ(menu.status, status);
@@ -98,13 +116,20 @@ TEST_F(Calibration, ASecondCalibrationGoesOnFromTheFirst) {
     feed(joy_axis_event(1, 0, -30000));
     feed(key_event(SDL_KEYDOWN, SDLK_RETURN));
     const Thresholds first = thresholds_of(1);
-    EXPECT_EQ(first, (Thresholds{15000, 0, 0, 15000}));
+    EXPECT_EQ(first, (Thresholds{15000, 8192, 8192, 15000}));
 
     start_calibration(1);
     feed(joy_axis_event(1, 0, 10000));
     feed(joy_axis_event(1, 0, -10000));
     feed(key_event(SDL_KEYDOWN, SDLK_RETURN));
     EXPECT_EQ(thresholds_of(1), first);
+
+    // The vertical axis, never pushed in either, still keeps what it had.
+    kel_set_threshold(1, 4000, KEL_DIR_UP);
+    start_calibration(1);
+    feed(joy_axis_event(1, 1, 12000));
+    feed(key_event(SDL_KEYDOWN, SDLK_RETURN));
+    EXPECT_EQ(thresholds_of(1), (Thresholds{15000, 6000, 4000, 15000}));
 }
 
 class BindingCapture : public ToolTest {};
@@ -154,6 +179,50 @@ TEST_F(BindingCapture, ColumnTwoOfAOneBindingButtonAddsTheSecond) {
     EXPECT_EQ(kel_bindings[4][0], KELK_a - 4);
     EXPECT_EQ(kel_bindings[4][1], KELK_a);
     EXPECT_EQ(kel_bindings[0][0], KELK_a);
+}
+
+TEST_F(BindingCapture, ASecondBindingOfAnUnboundButtonBecomesItsFirst) {
+    NameLists names;
+    names.buttons = {"THROW", "GRAB"};
+    names.buttons_given = true;
+    names.refresh();
+    menu_setup(nullptr, "unused.conf", 0, &names);
+    menu.cursor_row = 3;  // GRAB, bound to nothing
+    menu.cursor_column = 2;
+    menu.capture = 1;
+    capture_binding(KELK_g);
+    EXPECT_EQ(kel_bindings[1][0], KELK_g);
+    EXPECT_EQ(kel_bindings[1][1], KEL_UNUSED);
+}
+
+// The console names every other listed user button that a captured input is
+// also on; the same input twice on one button is no conflict.
+TEST_F(BindingCapture, SaysWhichOtherButtonsTheInputIsOn) {
+    const struct {
+        const char *what;
+        int column;
+        int32_t code;
+        const char *printed;
+    } cases[] = {
+        {"on two other buttons", 1, KELK_x, "KELK_x is also bound to B_BUTTON\nKELK_x is also bound to E_BUTTON\n"},
+        {"on the same button only", 2, KELK_c, ""},
+        {"on a button that has no row", 1, KELK_v, "KELK_v is also bound to D_BUTTON\n"},
+        {"on no other button", 1, KELK_q, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(kel_init(), 0);
+        ASSERT_EQ(kel_add_binding(0, KELK_c), 0);
+        ASSERT_EQ(kel_add_binding(1, KELK_z), 0);
+        ASSERT_EQ(kel_add_binding(1, KELK_x), 0);
+        ASSERT_EQ(kel_add_binding(4, KELK_x), 0);
+        menu_setup(nullptr, "unused.conf", 0);
+        kel_bindings[3][0] = static_cast<int16_t>(KELK_v);  // no row: menu set up before
+        menu.cursor_row = 2;  // A_BUTTON
+        menu.cursor_column = c.column;
+        menu.capture = 1;
+        EXPECT_EQ(printed_by([&] { capture_binding(c.code); }), c.printed);
+    }
 }
 
 }  // namespace

@@ -129,6 +129,35 @@ TEST_F(Drawing, BindingCells) {
     EXPECT_GT(cell(2, 4).black, 0);  // binding 1 is still drawn in column 2
 }
 
+// A game's list: every name gets its row, and an empty cell at the cursor
+// shows a mark in the cursor's colour.
+TEST_F(Drawing, AGamesRowsWithAndWithoutBindings) {
+    ASSERT_EQ(kel_init(), 0);
+    ASSERT_EQ(kel_add_binding(1, KELK_g), 0);
+    NameLists names;
+    names.buttons = {"THROW", "GRAB", "MORE_GEMS"};
+    names.buttons_given = true;
+    names.refresh();
+    menu_setup(screen_, "unused.conf", 0, &names);
+    menu.cursor_row = 4;  // MORE_GEMS, bound to nothing
+    draw_menu();
+    EXPECT_TRUE(shows_text("THROW", 0, 2));
+    EXPECT_TRUE(shows_text("GRAB", 0, 3));
+    EXPECT_TRUE(shows_text("KELK_g", 1, 3));
+    EXPECT_TRUE(shows_text("MORE_GEMS", 0, 4));
+    EXPECT_EQ(cell(1, 2).black + cell(1, 2).red, 0);  // THROW, no cursor: empty
+    EXPECT_GT(cell(1, 4).red, 0);
+    EXPECT_TRUE(shows_text("Save", 1, 5));
+
+    menu.capture = 1;
+    draw_menu();
+    EXPECT_GT(cell(1, 4).blue, 0);
+    menu.cursor_row = 3;  // GRAB's binding carries the cursor itself
+    draw_menu();
+    EXPECT_GT(cell(1, 3).blue, 0);
+    EXPECT_EQ(cell(2, 3).blue, 0);
+}
+
 TEST_F(Drawing, StatusLineTwoRowsBelowQuit) {
     draw_menu();
     EXPECT_EQ(cell(0, 10).black, 0);  // empty status line draws nothing

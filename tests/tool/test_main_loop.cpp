@@ -131,6 +131,63 @@ TEST_F(MainLoop, SaveRowWritesTheFileAndShowsSavedUntilAHandledInput) {
     rmdir(dir);
 }
 
+// Save keeps the lines of names the tool does not list and says how many.
+TEST_F(MainLoop, SaveKeepsOtherLinesAndSaysSo) {
+    char dir[] = "/tmp/kelconf-keep-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string path = std::string(dir) + "/key.conf";
+    const std::string game_lines = "THROW = KELK_t\r\nGRAB KELK_g # grab\nLEVEL = KELK_l";
+    std::ofstream(path, std::ios::binary) << "A_BUTTON = KELK_a\n" << game_lines;
+    menu_setup(nullptr, path.c_str(), 2);
+    EXPECT_EQ(printed_by([&] { EXPECT_TRUE(feed({key(SDLK_s), key(SDLK_RETURN)})); }),
+              "save to " + path + "\nkept 3 lines for other buttons\n");
+    const std::string saved = file_text(path);
+    const std::string tail = game_lines + "\n";
+    ASSERT_GE(saved.size(), tail.size());
+    EXPECT_EQ(saved.substr(saved.size() - tail.size()), tail);
+    EXPECT_EQ(saved.rfind("A_BUTTON = KELK_a\nB_BUTTON = KELK_b\n", 0), 0u);
+    EXPECT_STREQ(menu.status, "Saved!");
+    std::remove(path.c_str());
+    rmdir(dir);
+}
+
+// An input that was down when the window gained focus (SDL2 reports it as a
+// fresh press) binds nothing until it has been released.
+TEST_F(MainLoop, CaptureTakesOnlyAFreshPress) {
+    EXPECT_TRUE(feed({key(SDLK_DOWN), key(SDLK_DOWN), key(SDLK_RETURN)}));
+    ASSERT_EQ(menu.capture, 1);
+    SDL_Event focus{};
+    focus.type = SDL_ACTIVEEVENT;
+    focus.active.gain = 1;
+    focus.active.state = SDL_APPINPUTFOCUS | SDL_APPACTIVE;
+    SDL_Event held = key(SDLK_LALT);
+    ASSERT_EQ(SDL_PushEvent(&held), 0);  // queued behind the focus gain
+    EXPECT_TRUE(feed({focus}));
+    SDL_Event queued;
+    while (SDL_PollEvent(&queued)) {
+    }
+    EXPECT_TRUE(feed({held}));
+    EXPECT_EQ(menu.capture, 1);
+    EXPECT_EQ(kel_bindings[0][0], KELK_a);
+    EXPECT_TRUE(feed({key_event(SDL_KEYUP, SDLK_LALT), key(SDLK_LALT)}));
+    EXPECT_EQ(menu.capture, 0);
+    EXPECT_EQ(kel_bindings[0][0], KELK_LALT);
+
+    // A focus gain forgets what was held before it.
+    EXPECT_TRUE(feed({focus, key(SDLK_RETURN)}));
+    EXPECT_EQ(menu.capture, 1);
+}
+
+TEST_F(MainLoop, CalibrationShowsTheCurrentThresholdsAtOnce) {
+    kel_set_threshold(1, 3000, KEL_DIR_LEFT);
+    EXPECT_TRUE(feed({key(SDLK_s), key(SDLK_UP), key(SDLK_RETURN)}));  // Threshold2
+    EXPECT_EQ(menu.capture, 1);
+    EXPECT_STREQ(menu.status, "LEFT: 3000, DOWN: 8192, UP: 8192, RIGHT: 8192");
+    EXPECT_TRUE(feed({key_event(SDL_KEYUP, SDLK_RETURN), key(SDLK_RETURN)}));
+    EXPECT_EQ(menu.capture, 0);
+    EXPECT_EQ(kel_neg_threshold[1][0], 3000);
+}
+
 TEST_F(MainLoop, FailedSaveSaysSoOnTheConsoleAndInTheStatusLine) {
     const std::string path = "/nonexistent-dir/key.conf";
     menu_setup(nullptr, path.c_str(), 0);

@@ -67,6 +67,29 @@ TEST_F(MenuLayout, WalkStopsAtTheEndOfTheNameListOrOfTheTable) {
     EXPECT_EQ(shown_button_count(), 10);
 }
 
+// Under a game's list every listed button has a row, bound or not, and the
+// table grows to hold them all; the default lists keep the bound-only rule.
+TEST_F(MenuLayout, AGamesListGivesEveryListedButtonARow) {
+    NameLists names;
+    names.buttons.clear();
+    for (int i = 1; i <= 23; ++i) names.buttons.push_back("NAME" + std::to_string(i));
+    names.buttons_given = true;
+    names.refresh();
+    ASSERT_EQ(kel_add_binding(4, KELK_a), 0);
+    menu_setup(nullptr, "unused.conf", 2, &names);
+    EXPECT_GE(kel_button_count, 23);
+    EXPECT_EQ(shown_button_count(), 23);
+    EXPECT_EQ(shown_button(22), 22);
+    EXPECT_EQ(menu.last_row, 3 + 23 + 2);
+    EXPECT_EQ(menu.button_names, names.button_names());
+    EXPECT_EQ(menu.group_names, names.group_names());
+
+    NameLists defaults;  // no option given
+    menu_setup(nullptr, "unused.conf", 2, &defaults);
+    EXPECT_EQ(shown_button_count(), 1);
+    EXPECT_EQ(shown_button(0), 4);
+}
+
 TEST_F(MenuLayout, StartValues) {
     setup_menu({0}, 1, "some/path.conf");
     EXPECT_EQ(menu.cursor_row, 0);

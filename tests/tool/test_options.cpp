@@ -34,15 +34,15 @@ std::string file_text(const fs::path &path) {
     return text.str();
 }
 
-// Runs the tool in dir with SDL_VIDEODRIVER=driver and no DISPLAY; standard
-// output goes to stdout_path when one is given.
+// Runs the tool in dir with SDL_VIDEODRIVER=driver (unset for nullptr) and
+// no DISPLAY; standard output goes to stdout_path when one is given.
 ToolRun run_tool(const std::vector<std::string> &args, const char *driver, const fs::path &dir,
              const char *stdout_path = nullptr) {
     std::vector<std::string> env_text;
     for (char **e = environ; *e != nullptr; ++e)
         if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "SDL_VIDEODRIVER=", 16) != 0)
             env_text.push_back(*e);
-    env_text.push_back(std::string("SDL_VIDEODRIVER=") + driver);
+    if (driver != nullptr) env_text.push_back(std::string("SDL_VIDEODRIVER=") + driver);
     std::vector<char *> env, argv;
     for (std::string &e : env_text) env.push_back(&e[0]);
     env.push_back(nullptr);
@@ -85,13 +85,17 @@ protected:
 };
 
 const char *const kUsageParts[] = {
-    "Usage: utf_kelconf [PATH]\n       utf_kelconf -h | --help | --version\n",
+    "Usage: utf_kelconf [--buttons NAME,...] [--groups NAME,...] [--names FILE] [--] [PATH]\n"
+    "       utf_kelconf -h | --help | --version\n",
     "(default \"save/key.conf\", relative to the working directory)",
-    "further arguments are ignored",
+    "Further paths are ignored", "--buttons NAME,...", "--groups NAME,...", "--names FILE",
     "Up, Down", "Left, Right", "Return, Space, z", "first joystick's button 0", "jump to Save",
     "q, Escape", "jump to Quit",
     "Exit status:\n  0  after Quit or closing the window\n  1  the file cannot be loaded",
+    "  2  a usage error",
 };
+
+const char kTry[] = "\nTry 'utf_kelconf --help'.\n";
 
 TEST_F(ToolOptions, AnswersOrTakesThePath) {
     const std::string version = std::string("utf_kelconf (Kelmor) ") + KELCONF_VERSION + "\n";
@@ -101,20 +105,37 @@ TEST_F(ToolOptions, AnswersOrTakesThePath) {
         int status;
         bool usage;       // standard output is the usage text
         std::string out;  // else standard output exactly
+        std::string err;
     } cases[] = {
-        {{"-h"}, "x11", 0, true, ""},
-        {{"--help"}, "x11", 0, true, ""},
-        {{"--help", "key.conf", "more"}, "x11", 0, true, ""},
-        {{"--version"}, "x11", 0, false, version},
-        {{"--version", "--help"}, "x11", 0, false, version},
-        // Everything else is a path, beginning with "-" or not.
-        {{}, "dummy", 1, false, "0 joysticks detected\nsave/key.conf: cannot load\n"},
-        {{"-x"}, "dummy", 1, false, "0 joysticks detected\n-x: cannot load\n"},
-        {{"--"}, "dummy", 1, false, "0 joysticks detected\n--: cannot load\n"},
-        {{"-help"}, "dummy", 1, false, "0 joysticks detected\n-help: cannot load\n"},
-        {{"--HELP"}, "dummy", 1, false, "0 joysticks detected\n--HELP: cannot load\n"},
-        {{"--version=1"}, "dummy", 1, false, "0 joysticks detected\n--version=1: cannot load\n"},
-        {{"missing.conf", "--help"}, "dummy", 1, false, "0 joysticks detected\nmissing.conf: cannot load\n"},
+        {{"-h"}, "x11", 0, true, "", ""},
+        {{"--help"}, "x11", 0, true, "", ""},
+        {{"--help", "key.conf", "more"}, "x11", 0, true, "", ""},
+        {{"missing.conf", "--help"}, "x11", 0, true, "", ""},
+        {{"--version"}, "x11", 0, false, version, ""},
+        {{"--version", "--help"}, "x11", 0, false, version, ""},
+        // A usage error is answered before SDL starts: the X11 driver without
+        // a display would say "no display" otherwise.
+        {{"-x"}, "x11", 2, false, "", std::string("utf_kelconf: unknown option -x") + kTry},
+        {{"-help"}, "x11", 2, false, "", std::string("utf_kelconf: unknown option -help") + kTry},
+        {{"--HELP"}, "x11", 2, false, "", std::string("utf_kelconf: unknown option --HELP") + kTry},
+        {{"--version=1"}, "x11", 2, false, "", std::string("utf_kelconf: unknown option --version=1") + kTry},
+        {{"key.conf", "-x", "--help"}, "x11", 2, false, "", std::string("utf_kelconf: unknown option -x") + kTry},
+        {{"--buttons"}, "x11", 2, false, "", std::string("utf_kelconf: --buttons needs a list of names") + kTry},
+        {{"--buttons", "JUMP,JUMP"}, "x11", 2, false, "",
+         std::string("utf_kelconf: button names: JUMP is listed twice") + kTry},
+        {{"--names", "missing.names"}, "x11", 2, false, "",
+         std::string("utf_kelconf: cannot read missing.names") + kTry},
+        // Paths: the first counts; after "--" one may begin with "-".
+        {{}, "dummy", 1, false, "0 joysticks detected\nsave/key.conf: cannot load\n", ""},
+        {{"--"}, "dummy", 1, false, "0 joysticks detected\nsave/key.conf: cannot load\n", ""},
+        {{"--", "-x"}, "dummy", 1, false, "0 joysticks detected\n-x: cannot load\n", ""},
+        {{"--", "--help"}, "dummy", 1, false, "0 joysticks detected\n--help: cannot load\n", ""},
+        {{"-"}, "dummy", 1, false, "0 joysticks detected\n-: cannot load\n", ""},
+        {{"first.conf", "second.conf"}, "dummy", 1, false, "0 joysticks detected\nfirst.conf: cannot load\n", ""},
+        {{"--buttons=JUMP,RUN", "--groups", "", "game.conf"}, "dummy", 1, false,
+         "0 joysticks detected\ngame.conf: cannot load\n", ""},
+        // No display: the X11 driver asked for without one.
+        {{"key.conf"}, "x11", 1, false, "", "utf_kelconf: no display\n"},
     };
     std::string usage;
     for (const auto &c : cases) {
@@ -123,17 +144,31 @@ TEST_F(ToolOptions, AnswersOrTakesThePath) {
         SCOPED_TRACE("utf_kelconf " + what);
         const ToolRun run = run_tool(c.args, c.driver, dir_);
         EXPECT_EQ(run.status, c.status);
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err, c.err);
         if (!c.usage) {
             EXPECT_EQ(run.out, c.out);
             continue;
         }
         for (const char *part : kUsageParts) EXPECT_NE(run.out.find(part), std::string::npos) << part;
-        const std::string last = "events can no longer be read\n";  // nothing follows the text
+        const std::string last = "a bad list of names\n";  // nothing follows the text
         EXPECT_EQ(run.out.rfind(last), run.out.size() - last.size());
         if (usage.empty()) usage = run.out;
         EXPECT_EQ(run.out, usage);  // the same text for every spelling
     }
+}
+
+// Without SDL_VIDEODRIVER and without a display SDL falls back to a driver
+// that shows nothing (a text-mode one, or one that draws into memory), or to
+// none: the tool says so rather than run unseen.
+TEST_F(ToolOptions, NoDisplayWhenSdlPicksADriverThatShowsNothing) {
+    std::ofstream(dir_ / "key.conf") << "A_BUTTON = KELK_z\n";
+    const ToolRun run = run_tool({"key.conf"}, nullptr, dir_);
+    EXPECT_EQ(run.status, 1);
+    // SDL's own complaints may come first.
+    const std::string line = "utf_kelconf: no display\n";
+    ASSERT_GE(run.err.size(), line.size()) << run.err;
+    EXPECT_EQ(run.err.substr(run.err.size() - line.size()), line);
+    EXPECT_EQ(run.out.find("joysticks detected"), std::string::npos);
 }
 
 TEST_F(ToolOptions, TextThatCannotBeWrittenIsAFailure) {

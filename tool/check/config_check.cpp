@@ -2,6 +2,7 @@
 // rules (kel_internal.h) and mirrors what the reader does with each line, so
 // that it notes exactly what a load would skip, cut or stop at.
 #include "config_check.h"
+#include "nearest_name.h"
 
 #include "kel_internal.h"
 #include "kelmor.h"
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <system_error>
 
@@ -34,26 +36,6 @@ int32_t position_in(const std::vector<std::string> &names, const char *word) {
     return it == names.end() ? -1 : static_cast<int32_t>(it - names.begin());
 }
 
-// Levenshtein distance; with fold, letters that differ only in case are equal.
-size_t edit_distance(const std::string &a, const std::string &b, bool fold) {
-    const auto same = [fold](unsigned char x, unsigned char y) {
-        return fold ? std::tolower(x) == std::tolower(y) : x == y;
-    };
-    std::vector<size_t> row(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (size_t i = 1; i <= a.size(); ++i) {
-        size_t diagonal = row[0];
-        row[0] = i;
-        for (size_t j = 1; j <= b.size(); ++j) {
-            const size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1,
-                               diagonal + (same(a[i - 1], b[j - 1]) ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
-
 // Names that an entry of a button line or group line may take.
 std::vector<std::string> input_names() {
     std::vector<std::string> names;
@@ -75,9 +57,8 @@ std::vector<std::string> threshold_keys() {
     return keys;
 }
 
-std::string with_suggestion(std::string text, const std::string &word,
-                            const std::vector<std::string> &names) {
-    const std::string near = nearest_name(word, names);
+std::string with_suggestion(std::string text, const std::string &word, NameFinder &names) {
+    const std::string &near = names.nearest(word);
     if (!near.empty()) text += "; did you mean " + near + "?";
     return text;
 }
@@ -90,11 +71,14 @@ public:
         binding_lines_.resize(buttons_.size());
         result_.groups.resize(groups_.size());
         for (auto &joystick : result_.thresholds) joystick.fill(-1);
-        first_words_ = groups_;
-        first_words_.insert(first_words_.end(), buttons_.begin(), buttons_.end());
-        inputs_ = input_names();
-        entries_ = buttons_;
-        entries_.insert(entries_.end(), inputs_.begin(), inputs_.end());
+        std::vector<std::string> first_words = groups_;
+        first_words.insert(first_words.end(), buttons_.begin(), buttons_.end());
+        first_words_ = std::make_unique<NameFinder>(first_words);
+        const std::vector<std::string> inputs = input_names();
+        inputs_ = std::make_unique<NameFinder>(inputs);
+        std::vector<std::string> entries = buttons_;
+        entries.insert(entries.end(), inputs.begin(), inputs.end());
+        entries_ = std::make_unique<NameFinder>(entries);
     }
 
     CheckResult run(const std::string &text) {
@@ -117,10 +101,45 @@ public:
     }
 
 private:
-    void note(int64_t line, std::string text) { result_.notes.push_back({line, std::move(text)}); }
+    // One note per fault: a line that says the same twice (two KEL_UNUSED
+    // in one group line) says it once.
+    void note(int64_t line, std::string text) {
+        for (auto it = result_.notes.rbegin(); it != result_.notes.rend() && it->line == line; ++it)
+            if (it->text == text) return;
+        result_.notes.push_back({line, std::move(text)});
+    }
+
+    // Every input on more than one user button, noted at the line that
+    // bound it to its second one and in the order of those bindings.  Some
+    // doubles are meant, so these notes alone leave the status at 0.
+    void note_conflicts() {
+        std::map<int32_t, std::vector<Binding>> buttons_of;  // distinct buttons by input code
+        std::vector<int32_t> conflicting;                   // in the order they arise
+        for (const Binding &binding : order_) {
+            std::vector<Binding> &uses = buttons_of[binding.code];
+            const bool known = std::any_of(uses.begin(), uses.end(),
+                                           [&](const Binding &u) { return u.button == binding.button; });
+            if (known) continue;
+            uses.push_back(binding);
+            if (uses.size() == 2) conflicting.push_back(binding.code);
+        }
+        const auto plain = static_cast<std::ptrdiff_t>(result_.notes.size());
+        for (const int32_t code : conflicting) {
+            const std::vector<Binding> &uses = buttons_of[code];
+            std::string text = std::string(kel_input_name(code)) + " is bound to more than one user button:";
+            for (size_t i = 0; i < uses.size(); ++i)
+                text += (i ? ", " : " ") + buttons_[uses[i].button] + " (line " + std::to_string(uses[i].line) + ")";
+            result_.notes.push_back({uses[1].line, text, true});
+        }
+        std::inplace_merge(result_.notes.begin(), result_.notes.begin() + plain, result_.notes.end(),
+                           [](const CheckNote &x, const CheckNote &y) { return x.line < y.line; });
+    }
 
     CheckResult finish() {
-        result_.status = result_.notes.empty() ? 0 : 1;
+        note_conflicts();
+        result_.status = 0;
+        for (const CheckNote &n : result_.notes)
+            if (!n.conflict) result_.status = 1;
         return std::move(result_);
     }
 
@@ -140,14 +159,14 @@ private:
         }
         note(line.line, with_suggestion(std::string("unknown user-button or group name ") + first +
                                             ", the line is ignored",
-                                        first, first_words_));
+                                        first, *first_words_));
         return true;
     }
 
     bool check_threshold(const kel_line_splitter &line) {
         int32_t joystick = 0, direction = 0;
         if (!kel_threshold_of_key(line.words[0], &joystick, &direction)) {
-            static const std::vector<std::string> keys = threshold_keys();
+            static NameFinder keys(threshold_keys());
             note(line.line, with_suggestion(std::string(line.words[0]) + " names no threshold" + kFails,
                                             line.words[0], keys));
             result_.load_fails = true;
@@ -175,7 +194,7 @@ private:
             } else {
                 note(line.line, with_suggestion(std::string("unknown input or user-button name ") + word +
                                                     ", the group line is ignored",
-                                                word, entries_));
+                                                word, *entries_));
             }
         }
         if (resolved.size() == 4 && entries == 4) result_.groups[group] = resolved;
@@ -194,7 +213,7 @@ private:
                 else
                     note(line.line, with_suggestion(std::string("unknown input name ") + word +
                                                         ", it adds nothing",
-                                                    word, inputs_));
+                                                    word, *inputs_));
                 continue;
             }
             if (row.size() == KEL_MAX_BINDINGS) {
@@ -207,12 +226,19 @@ private:
                                     std::to_string(lines[static_cast<size_t>(same - row.begin())]) + ")");
             row.push_back(code);
             lines.push_back(line.line);
+            order_.push_back({code, static_cast<size_t>(button), line.line});
         }
     }
 
     const std::vector<std::string> buttons_, groups_;
-    std::vector<std::string> first_words_, inputs_, entries_;
+    std::unique_ptr<NameFinder> first_words_, inputs_, entries_;
     std::vector<std::vector<int64_t>> binding_lines_;  // the line of each binding
+    struct Binding {
+        int32_t code;
+        size_t button;
+        int64_t line;
+    };
+    std::vector<Binding> order_;  // every binding, as a load adds them
     CheckResult result_;
 };
 
@@ -225,37 +251,13 @@ CheckResult cannot_read(const std::string &why) {
 
 }  // namespace
 
-// Close means: at most two edits, and fewer than half the word's length, so
-// that short words are not matched to anything at all; a letter that differs
-// only in case counts as no edit, so "c_button" finds "C_BUTTON".  Among the
-// close names the one at the least distance wins, equal distances decided by
-// the distance with case; when two different names are still equally near,
-// nothing is suggested rather than a guess.
-std::string nearest_name(const std::string &word, const std::vector<std::string> &names) {
-    const std::string *best = nullptr;
-    bool tied = false;
-    std::pair<size_t, size_t> best_distance;
-    for (const std::string &name : names) {
-        const size_t folded = edit_distance(word, name, true);
-        if (folded > 2 || folded * 2 >= word.size()) continue;
-        const std::pair<size_t, size_t> distance(folded, edit_distance(word, name, false));
-        if (best == nullptr || distance < best_distance) {
-            best = &name;
-            best_distance = distance;
-            tied = false;
-        } else if (distance == best_distance && name != *best) {
-            tied = true;
-        }
-    }
-    return best != nullptr && !tied ? *best : std::string();
-}
-
 CheckResult check_config_text(const std::string &text, const char *const *button_names,
                               const char *const *group_names) {
     return Checker(button_names, group_names).run(text);
 }
 
-CheckResult check_config_file(const char *path) {
+CheckResult check_config_file(const char *path, const char *const *button_names,
+                              const char *const *group_names) {
     // The library's open: a directory, a device or a FIFO is refused once
     // open, so nothing can block, whatever the path turns into meanwhile.
     bool not_regular = false;
@@ -268,7 +270,7 @@ CheckResult check_config_file(const char *path) {
     char buffer[8192];
     for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0;) text.append(buffer, n);
     if (std::ferror(file.get())) return cannot_read("read error");
-    return check_config_text(text, kel_default_button_names, kel_default_group_names);
+    return check_config_text(text, button_names, group_names);
 }
 
 std::string format_check(const std::string &path, const CheckResult &result) {

@@ -3,6 +3,9 @@
 #ifndef KELCONF_CONFIG_CHECK_H
 #define KELCONF_CONFIG_CHECK_H
 
+#include "kelmor.h"
+#include "nearest_name.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -11,10 +14,11 @@
 struct CheckNote {
     int64_t line;      // from 1
     std::string text;  // without the "PATH:LINE: " in front
+    bool conflict = false;  // an input on several user buttons: a note, no fault
 };
 
 struct CheckResult {
-    int status = 0;          // 0 nothing to report, 1 notes, 2 the file cannot be read
+    int status = 0;          // 0 nothing but conflicts to report, 1 notes, 2 the file cannot be read
     std::string error;       // why it cannot be read, when status is 2
     std::vector<CheckNote> notes;
     bool load_fails = false;  // the reader stops with an error and reads no further
@@ -32,16 +36,14 @@ struct CheckResult {
 CheckResult check_config_text(const std::string &text, const char *const *button_names,
                               const char *const *group_names);
 
-// Reads path and checks it with the default name lists; status 2 when path
-// is not a regular file (after following links) or cannot be read.
-CheckResult check_config_file(const char *path);
+// Reads path and checks it with the name lists (the default ones unless
+// given); status 2 when path is not a regular file (after following links)
+// or cannot be read.
+CheckResult check_config_file(const char *path, const char *const *button_names = kel_default_button_names,
+                              const char *const *group_names = kel_default_group_names);
 
-// The nearest of names to word, or an empty string when none is close: see
-// nearest_name in config_check.cpp for the rule.
-std::string nearest_name(const std::string &word, const std::vector<std::string> &names);
-
-// Everything the checker prints for a result, one "PATH:LINE: text\n" a note,
-// or "Kelmor: cannot read PATH: why\n".
+// Everything the checker prints for a result, one "PATH:LINE: text\n" a note
+// (standard output), or "Kelmor: cannot read PATH: why\n" (standard error).
 std::string format_check(const std::string &path, const CheckResult &result);
 
 #endif

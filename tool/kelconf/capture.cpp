@@ -12,18 +12,50 @@
 // calibration goes on from the first.
 CalibrationRecord calibration[2][2];
 
+namespace {
+// The thresholds of the joystick under calibration as they were when it
+// began: [neg, pos][axis].  calibrating is -1 between calibrations.
+int calibrating = -1;
+int32_t before[2][2];
+}  // namespace
+
 void reset_calibration() {
+    calibrating = -1;
     for (auto &joystick : calibration)
         for (CalibrationRecord &record : joystick) record = CalibrationRecord{0, 0, 0};
 }
+
+namespace {
+
+// One input on two user buttons is players' most common rebinding mistake:
+// the console names every other listed button that the new binding is on.
+void report_other_buttons(int button, int32_t code) {
+    const char *input = kel_input_name(code);
+    if (input == nullptr) return;
+    const char *const *names = menu.button_names;
+    for (int32_t i = 0; names != nullptr && names[i] != nullptr && i < kel_button_count; ++i) {
+        if (i == button) continue;
+        for (int k = 0; k < KEL_MAX_BINDINGS && kel_bindings[i][k] != KEL_UNUSED; ++k) {
+            if (kel_bindings[i][k] != code) continue;
+            std::printf("%s is also bound to %s\n", input, names[i]);
+            break;
+        }
+    }
+}
+
+}  // namespace
 
 void capture_binding(int32_t code) {
     if (code == KEL_UNUSED) return;  // releases, motion within thresholds, ...
     menu.capture = 0;
     const int button = shown_button(menu.cursor_row - 2);
-    const int binding = menu.cursor_column - 1;
+    int binding = menu.cursor_column - 1;
     if (button < 0 || binding < 0 || binding > 1) return;
+    // A row never holds a gap: readers stop at the first KEL_UNUSED, so a
+    // second binding of a button without a first becomes its first.
+    if (binding == 1 && kel_bindings[button][0] == KEL_UNUSED) binding = 0;
     kel_bindings[button][binding] = static_cast<int16_t>(code);
+    report_other_buttons(button, code);
 }
 
 namespace {
@@ -34,18 +66,39 @@ bool ends_calibration(int32_t code) {
 
 // Thresholds from the extremes: the smaller of the point four fifths of the
 // way across and the point halfway from rest, on each side.  int32_t
-// division truncates toward zero.
+// division truncates toward zero.  A side that comes out at 0 or below was
+// never pushed (or saw only jitter): it keeps the threshold it had when
+// calibration began, since one of 0 or less reads the resting stick as
+// pushed.
 void apply_thresholds(int joy) {
     for (int axis = 0; axis < 2; ++axis) {
         const int32_t M = calibration[joy][axis].maximum;
         const int32_t m = calibration[joy][axis].minimum;
         const int32_t R = calibration[joy][axis].rest;
-        kel_pos_threshold[joy][axis] = std::min((4 * M + m) / 5, (M + R) / 2);
-        kel_neg_threshold[joy][axis] = std::min((-M - 4 * m) / 5, (-m - R) / 2);
+        const int32_t pos = std::min((4 * M + m) / 5, (M + R) / 2);
+        const int32_t neg = std::min((-M - 4 * m) / 5, (-m - R) / 2);
+        kel_pos_threshold[joy][axis] = pos > 0 ? pos : before[1][axis];
+        kel_neg_threshold[joy][axis] = neg > 0 ? neg : before[0][axis];
     }
 }
 
 }  // namespace
+
+void begin_calibration(int joy) {
+    if (joy < 0 || joy > 1) return;
+    calibrating = joy;
+    for (int axis = 0; axis < 2; ++axis) {
+        before[0][axis] = kel_neg_threshold[joy][axis];
+        before[1][axis] = kel_pos_threshold[joy][axis];
+    }
+    show_thresholds(joy);
+}
+
+void show_thresholds(int joy) {
+    std::snprintf(menu.status, sizeof menu.status, "LEFT: %d, DOWN: %d, UP: %d, RIGHT: %d",
+                  static_cast<int>(kel_neg_threshold[joy][0]), static_cast<int>(kel_pos_threshold[joy][1]),
+                  static_cast<int>(kel_neg_threshold[joy][1]), static_cast<int>(kel_pos_threshold[joy][0]));
+}
 
 void calibrate_joystick(const SDL_Event *event) {
     const int32_t code = kel_translate_event(event);  // against the thresholds before this event
@@ -59,9 +112,11 @@ void calibrate_joystick(const SDL_Event *event) {
         if (v > record.maximum) record.maximum = v;
         if (v < record.minimum) record.minimum = v;
     }
+    if (calibrating != joy) begin_calibration(joy);
     apply_thresholds(joy);
-    std::snprintf(menu.status, sizeof menu.status, "LEFT: %d, DOWN: %d, UP: %d, RIGHT: %d",
-                  static_cast<int>(kel_neg_threshold[joy][0]), static_cast<int>(kel_pos_threshold[joy][1]),
-                  static_cast<int>(kel_neg_threshold[joy][1]), static_cast<int>(kel_pos_threshold[joy][0]));
-    if (ends_calibration(code)) menu.capture = 0;
+    show_thresholds(joy);
+    if (ends_calibration(code)) {
+        menu.capture = 0;
+        calibrating = -1;
+    }
 }

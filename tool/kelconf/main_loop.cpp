@@ -2,6 +2,7 @@
 #include "main_loop.h"
 
 #include "font_discovery.h"
+#include "fresh_press.h"
 #include "kelmor.h"
 #include "menu.h"
 
@@ -9,11 +10,47 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 int status_clear = 1;
 const char *const kDefaultConfigPath = "save/key.conf";
 
 namespace {
+
+// The lists of the command line, which the menu points into for the run.
+NameLists tool_names;
+std::string tool_path;
+
+// Drivers that show the player nothing: classic SDL's text-mode ones and
+// SDL2's (under sdl12-compat) that draw into memory.  Taken only when the
+// user asked for one through SDL_VIDEODRIVER.
+bool shows_nothing(const char *driver) {
+    for (const char *blind : {"aalib", "caca", "offscreen", "dummy"})
+        if (std::strcmp(driver, blind) == 0) return true;
+    return false;
+}
+
+bool display_missing() {
+    const char *asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (asked != nullptr && asked[0] != '\0') return false;
+    char driver[64] = "";
+    return SDL_VideoDriverName(driver, sizeof driver) != nullptr && shows_nothing(driver);
+}
+
+int no_display() {
+    std::fprintf(stderr, "utf_kelconf: no display\n");
+    SDL_Quit();
+    return 1;
+}
+
+// 480 x 480, taller when a game's list has more rows than that holds (the
+// status line two rows below Quit, with up to two threshold rows).
+int window_height() {
+    if (!tool_names.buttons_given) return 480;
+    const int status_row = 3 + static_cast<int>(tool_names.buttons.size()) + 2 + 2;
+    const int height = 20 * status_row + 60 + 40;
+    return height > 480 ? height : 480;
+}
 
 // The leading device indexes 0 and 1 that the library opened.  SDL 1.2's
 // SDL_JoystickOpened reads a table that does not exist when its joystick
@@ -54,9 +91,11 @@ void move_sideways(int delta) {
 }
 
 void save() {
-    const int result = kel_save_config(menu.config_path, menu.button_names, kel_default_group_names);
+    int32_t kept = 0;
+    const int result = kel_save_config_keeping(menu.config_path, menu.button_names, menu.group_names, &kept);
     std::printf("save to %s\n", menu.config_path);
     if (result != 0) std::printf("%s: cannot save\n", menu.config_path);
+    if (kept > 0) std::printf("kept %d lines for other buttons\n", static_cast<int>(kept));
     // The window tells either outcome; both stay as long as "Saved!" does.
     std::snprintf(menu.status, sizeof menu.status, "%s", result == 0 ? "Saved!" : "Save failed!");
     status_clear = 0;
@@ -69,34 +108,40 @@ bool activate() {
         save();
     else if (menu.cursor_row > 1)
         menu.capture = 1;
+    if (menu.capture && is_threshold_row(menu.cursor_row)) {
+        // Calibration starts from the thresholds as they are, shown at once.
+        begin_calibration(threshold_joystick(menu.cursor_row));
+        status_clear = 0;
+    }
     return false;
 }
 
 }  // namespace
 
-int start_tool(int argc, char **argv) {
+int start_tool(const CommandLine &line) {
     status_clear = 1;
     reset_calibration();
-    const char *path = argc > 1 ? argv[1] : kDefaultConfigPath;
+    reset_fresh_press();
+    tool_names = line.names;
+    // The first path counts; further ones are ignored.
+    tool_path = line.paths.empty() ? kDefaultConfigPath : line.paths.front();
+    const char *path = tool_path.c_str();
 
     SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
-    SDL_Surface *screen = SDL_SetVideoMode(480, 480, 32, 0);
-    if (screen == nullptr) {
-        std::printf("cannot open a window: %s\n", SDL_GetError());
-        SDL_Quit();
-        return 1;
-    }
+    if (display_missing()) return no_display();
+    SDL_Surface *screen = SDL_SetVideoMode(480, window_height(), 32, 0);
+    if (screen == nullptr) return no_display();
     TTF_Init();
     kel_init();
 
     const int joysticks = count_open_joysticks();
     std::printf("%d joysticks detected\n", joysticks);
-    if (kel_load_config(path, kel_default_button_names, kel_default_group_names) < 0) {
+    if (kel_load_config(path, tool_names.button_names(), tool_names.group_names()) < 0) {
         std::printf("%s: cannot load\n", path);
         return 1;
     }
     find_fonts();
-    menu_setup(screen, path, joysticks);
+    menu_setup(screen, path, joysticks, &tool_names);
     current_font = nullptr;
     open_first_usable_font();
     if (current_font == nullptr) {
@@ -110,6 +155,10 @@ int start_tool(int argc, char **argv) {
 bool handle_event(const SDL_Event &event) {
     const int32_t code = kel_translate_event(&event);
     if (code == KELE_QUIT) return true;
+    if (stale_press(event)) {
+        status_clear = 0;  // as for any input the loop does not act on
+        return false;
+    }
     if (menu.capture) {
         if (menu.cursor_row > menu.last_row - menu.joystick_count - 2)
             calibrate_joystick(&event);

@@ -2,6 +2,8 @@
 #ifndef KELCONF_MAIN_LOOP_H
 #define KELCONF_MAIN_LOOP_H
 
+#include "name_lists.h"
+
 #include <SDL.h>
 
 // 1 while the status line is to be emptied after the next frame is drawn.
@@ -10,9 +12,11 @@ extern int status_clear;
 // The configuration file edited when no path is given.
 extern const char *const kDefaultConfigPath;
 
-// Starts SDL, SDL_ttf and the library, loads the configuration file, finds
-// the fonts and sets up the menu.  0 on success, else the exit status.
-int start_tool(int argc, char **argv);
+// Starts SDL, SDL_ttf and the library, loads the configuration file (the
+// first path, else the default) with the command line's name lists, finds
+// the fonts and sets up the menu.  0 on success, else the exit status; with
+// no display, "utf_kelconf: no display" on standard error and 1.
+int start_tool(const CommandLine &line);
 
 // Acts on one event; true when the loop is to be left.
 bool handle_event(const SDL_Event &event);

@@ -5,6 +5,7 @@
 #define KELCONF_MENU_H
 
 #include "kelmor.h"
+#include "name_lists.h"
 
 #include <SDL.h>
 
@@ -21,6 +22,8 @@ struct MenuState {
     char status[256];   // line drawn below the menu
     int joystick_count; // 0, 1 or 2
     const char *const *button_names;  // user-button names in row order
+    const char *const *group_names;
+    bool every_button_row;  // a game's list: every listed button has a row
     SDL_Surface *screen;
     const char *config_path;
 };
@@ -28,18 +31,22 @@ struct MenuState {
 extern MenuState menu;
 
 // Resets the record to its start values for the given configuration path,
-// counts the shown user buttons and fixes the last row.
-void menu_setup(SDL_Surface *screen, const char *config_path, int joystick_count);
+// counts the shown user buttons and fixes the last row.  With a game's
+// names (names->buttons_given) every listed user button gets a row, and the
+// user-button table grows to hold them all; without, the default lists.
+void menu_setup(SDL_Surface *screen, const char *config_path, int joystick_count,
+                const NameLists *names = nullptr);
 
 // The user buttons that get a row, in row order: walking the name list while
 // the name is set and the index is below kel_button_count, those whose
-// binding 0 is set.  Calls visit(index) for each until it returns true.  The
-// one walk that the layout, the drawing and binding capture share.
+// binding 0 is set, or all of them under a game's list.  Calls visit(index)
+// for each until it returns true.  The one walk that the layout, the drawing
+// and binding capture share.
 template <class Visit>
 void walk_shown_buttons(Visit &&visit) {
     const char *const *names = menu.button_names;
     for (int32_t i = 0; names != nullptr && names[i] != nullptr && i < kel_button_count; ++i)
-        if (kel_bindings[i][0] != KEL_UNUSED && visit(i)) return;
+        if ((menu.every_button_row || kel_bindings[i][0] != KEL_UNUSED) && visit(i)) return;
 }
 
 int shown_button_count();
@@ -65,6 +72,11 @@ extern CalibrationRecord calibration[2][2];
 void reset_calibration();
 // Takes code as the new binding in the cursor cell; KEL_UNUSED is ignored.
 void capture_binding(int32_t code);
+// Notes the joystick's thresholds as calibration begins (a side that is
+// never pushed keeps them) and shows them.
+void begin_calibration(int joy);
+// Status line := the joystick's LEFT, DOWN, UP and RIGHT thresholds.
+void show_thresholds(int joy);
 // Widens the extremes of the cursor row's joystick and rewrites its four
 // thresholds; an activation input ends calibration.
 void calibrate_joystick(const SDL_Event *event);

@@ -83,10 +83,16 @@ void draw_menu() {
     int row = 2;
     walk_shown_buttons([&](int32_t button) {
         draw_label(menu.button_names[button], 0, row);
+        bool cursor_cell_drawn = false;
         for (int k = 0; k < 2 && kel_bindings[button][k] != KEL_UNUSED; ++k) {
             const char *name = kel_input_name(kel_bindings[button][k]);
             if (name != nullptr) draw_label(name, k + 1, row);
+            cursor_cell_drawn = cursor_cell_drawn || (name != nullptr && k + 1 == menu.cursor_column);
         }
+        // A game's rows may be bound to nothing: the cursor then needs a
+        // mark of its own to be seen.
+        if (menu.every_button_row && row == menu.cursor_row && !cursor_cell_drawn)
+            draw_label("-", menu.cursor_column, row);
         ++row;
         return false;
     });

@@ -27,13 +27,17 @@ int shown_button(int n) {
     return found;
 }
 
-void menu_setup(SDL_Surface *screen, const char *config_path, int joystick_count) {
+void menu_setup(SDL_Surface *screen, const char *config_path, int joystick_count, const NameLists *names) {
     std::memset(&menu, 0, sizeof menu);
     menu.cursor_row = 0;
     menu.cursor_column = 1;
     menu.language = 0;
     menu.capture = 0;
-    menu.button_names = kel_default_button_names;
+    menu.button_names = names != nullptr ? names->button_names() : kel_default_button_names;
+    menu.group_names = names != nullptr ? names->group_names() : kel_default_group_names;
+    menu.every_button_row = names != nullptr && names->buttons_given;
+    const int32_t listed = names != nullptr ? static_cast<int32_t>(names->buttons.size()) : 0;
+    if (menu.every_button_row && kel_button_count < listed) kel_resize_buttons(listed);
     menu.screen = screen;
     menu.config_path = config_path;
     menu.joystick_count = joystick_count;

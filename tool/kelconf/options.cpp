@@ -1,4 +1,5 @@
-// -h, --help and --version: printed without SDL, so no window ever opens.
+// -h, --help, --version and usage errors: answered without SDL, so no
+// window ever opens.
 #include "options.h"
 
 #include "kelmor.h"
@@ -12,13 +13,25 @@ namespace {
 
 void print_usage() {
     std::printf(
-        "Usage: utf_kelconf [PATH]\n"
+        "Usage: utf_kelconf [--buttons NAME,...] [--groups NAME,...] [--names FILE] [--] [PATH]\n"
         "       utf_kelconf -h | --help | --version\n"
         "\n"
         "Edits the key bindings and joystick thresholds of a Kelmor configuration\n"
-        "file in a 480 x 480 window, in English or Japanese.  PATH is the file to\n"
-        "edit (default \"%s\", relative to the working directory); it must\n"
-        "exist.  A path may begin with \"-\"; further arguments are ignored.\n"
+        "file in a window, in English or Japanese.  PATH is the file to edit\n"
+        "(default \"%s\", relative to the working directory); it must\n"
+        "exist.  Further paths are ignored; after \"--\" a path may begin with \"-\".\n"
+        "\n"
+        "A game's own names:\n"
+        "  --buttons NAME,...     its user-button names, in order; every one gets a\n"
+        "                         row, bound or not (default A_BUTTON ... END_BUTTON,\n"
+        "                         of which the bound ones get a row)\n"
+        "  --groups NAME,...      its direction-group names (default AXIS1,AXIS2);\n"
+        "                         an empty list names none\n"
+        "  --names FILE           both lists from a file of lines \"buttons NAME ...\"\n"
+        "                         and \"groups NAME ...\" (\"#\" begins a comment)\n"
+        "Names are letters, digits and _, at most 255 bytes, each listed once, in\n"
+        "one list only, not beginning with KELCONFIG_ and no input name.  Save\n"
+        "keeps every line of the file for other names after the ones it writes.\n"
         "\n"
         "Menu:\n"
         "  Up, Down               move the cursor (also the first joystick's stick)\n"
@@ -36,22 +49,23 @@ void print_usage() {
         "\n"
         "Exit status:\n"
         "  0  after Quit or closing the window\n"
-        "  1  the file cannot be loaded, no window can be opened, no Japanese-capable\n"
-        "     TrueType font is found, or events can no longer be read\n",
+        "  1  the file cannot be loaded, there is no display, no Japanese-capable\n"
+        "     TrueType font is found, or events can no longer be read\n"
+        "  2  a usage error: an unknown option or a bad list of names\n",
         kDefaultConfigPath);
 }
 
 }  // namespace
 
-int answer_option(int argc, char **argv) {
-    if (argc < 2 || argv[1] == nullptr) return -1;
-    const char *option = argv[1];
-    if (std::strcmp(option, "-h") == 0 || std::strcmp(option, "--help") == 0)
-        print_usage();
-    else if (std::strcmp(option, "--version") == 0)
-        std::printf("utf_kelconf (Kelmor) %s\n", KELMOR_VERSION);
-    else
-        return -1;
+int answer_command_line(const CommandLine &line) {
+    switch (line.action) {
+    case CommandLine::run: return -1;
+    case CommandLine::usage_error:
+        std::fprintf(stderr, "utf_kelconf: %s\nTry 'utf_kelconf --help'.\n", line.error.c_str());
+        return 2;
+    case CommandLine::help: print_usage(); break;
+    case CommandLine::version: std::printf("utf_kelconf (Kelmor) %s\n", KELMOR_VERSION); break;
+    }
     // A usage text that never arrived is no success.
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         std::fprintf(stderr, "utf_kelconf: cannot write to standard output\n");

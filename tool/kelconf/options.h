@@ -2,9 +2,11 @@
 #ifndef KELCONF_OPTIONS_H
 #define KELCONF_OPTIONS_H
 
-// Answers -h / --help (usage) and --version when it is the first argument:
-// returns the exit status, 0, or 1 when standard output could not take the
-// text.  -1 when the first argument is none of them: it is the path then.
-int answer_option(int argc, char **argv);
+#include "name_lists.h"
+
+// Answers -h / --help (usage) and --version on standard output, and a usage
+// error on standard error: returns the exit status, 0 (1 when standard
+// output could not take the text) or 2.  -1 when the tool is to run.
+int answer_command_line(const CommandLine &line);
 
 #endif

@@ -1,0 +1,88 @@
+// A save that keeps the lines of other buttons: what a game's later version,
+// another program or the player wrote for names that the caller does not
+// list stays in the file, byte for byte, after the canonical text.
+#include "kelmor.h"
+#include "kel_internal.h"
+
+#include <cstring>
+#include <filesystem>
+#include <new>
+#include <string>
+#include <system_error>
+
+namespace {
+
+bool listed(const char *const *names, const std::string &word) {
+    for (int32_t i = 0; names != nullptr && names[i] != nullptr; ++i)
+        if (word == names[i]) return true;
+    return false;
+}
+
+// The first word of a line by the reader's rules (separators before it, a
+// "#" ends the line); empty when the line holds none.
+std::string first_word(const std::string &text, size_t start, size_t end) {
+    size_t i = start;
+    while (i < end && text[i] != '#' && !kel_is_word_char(static_cast<unsigned char>(text[i]))) ++i;
+    size_t j = i;
+    while (j < end && kel_is_word_char(static_cast<unsigned char>(text[j]))) ++j;
+    return text.substr(i, j - i);
+}
+
+// The whole file at path: 1 read, 0 nothing there, -1 there but unreadable
+// (then keeping its lines is impossible and the save must not go on).
+int read_old_file(const char *path, std::string *text) {
+    SDL_RWops *stream = kel_open_regular_file(path);
+    if (stream == nullptr) {
+        std::error_code error;
+        const std::filesystem::file_status status = std::filesystem::status(path, error);
+        return status.type() == std::filesystem::file_type::not_found ? 0 : -1;
+    }
+    char buffer[8192];
+    for (int n; (n = SDL_RWread(stream, buffer, 1, sizeof buffer)) > 0;)
+        text->append(buffer, static_cast<size_t>(n));
+    SDL_RWclose(stream);
+    return 1;
+}
+
+// Appends to out every line of old whose first word is in neither list and
+// is no threshold key; the count of lines appended.
+int32_t keep_other_lines(const std::string &old, const char *const *button_names,
+                         const char *const *group_names, std::string *out) {
+    int32_t kept = 0;
+    for (size_t start = 0; start < old.size();) {
+        size_t end = old.find('\n', start);
+        const bool unended = end == std::string::npos;
+        if (unended) end = old.size();
+        const std::string word = first_word(old, start, end);
+        if (!word.empty() && !kel_is_threshold_key(word.c_str()) && !listed(button_names, word) &&
+            !listed(group_names, word)) {
+            out->append(old, start, end - start).append("\n");
+            ++kept;
+        }
+        start = unended ? end : end + 1;
+    }
+    return kept;
+}
+
+}  // namespace
+
+// Read, merged and written in one go: the file is replaced by the whole new
+// text as kel_save_config replaces it, or not at all.
+extern "C" int32_t kel_save_config_keeping(const char *path, const char *const *button_names,
+                                           const char *const *group_names, int32_t *kept) {
+    if (kept != nullptr) *kept = 0;
+    if (path == nullptr) return -1;
+    try {
+        std::string old;
+        if (read_old_file(path, &old) < 0) return -1;
+        std::string text;
+        kel_render_config(&text, button_names, group_names);
+        const int32_t count = keep_other_lines(old, button_names, group_names, &text);
+        if (kel_replace_file(path, text) != 0) return -1;
+        if (kept != nullptr) *kept = count;
+        return 0;
+    } catch (const std::bad_alloc &) {
+        kel_message("Kelmor: out of memory\n");
+        return -1;
+    }
+}

@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# Drives the config tool in a real X window on a game's own configuration
+# file: with the game's names from --buttons and from --names it shows every
+# listed button, captures new keys, says when one input lands on two
+# buttons, and saves what the checker (which reads as the library loads)
+# then finds clean under the same names; without them, Save keeps every game
+# line byte for byte and says so.  Also: a key held while the window gains
+# focus back is no binding until it has been released.
+#   kelconf_game_xvfb_test.sh PATH/TO/utf_kelconf PATH/TO/kelconf_check [SCREENSHOT.png]
+set -euo pipefail
+tool=$(realpath "$1")
+check=$(realpath "$2")
+shot=${3:-}
+export LSAN_OPTIONS="suppressions=$(dirname "$(realpath "$0")")/../support/lsan_x11.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
+work=$(mktemp -d)
+xvfb_pid=
+tool_pid=
+cleanup() {
+  [ -n "$tool_pid" ] && kill "$tool_pid" 2>/dev/null || true
+  stop_xvfb
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; echo "--- console:"; cat "$work/out.log" 2>/dev/null || true; exit 1; }
+
+# shellcheck source=../support/xvfb.sh
+. "$(dirname "$(realpath "$0")")/../support/xvfb.sh"
+start_xvfb "$work" 640x800 || fail "Xvfb did not start"
+export SDL_VIDEODRIVER=x11
+root_window=$(xwininfo -root | awk '/Window id:/ {print $4}')
+
+buttons=LEFT,RIGHT,THROW,GRAB,MORE_GEMS,PAUSE,ABORT,START,LEVEL
+game_file() {
+  printf '# Gem Dash keys\nLEFT = KELK_LEFT\nRIGHT = KELK_RIGHT\nTHROW = KELK_x\nGRAB = KELK_c KELJ1_BUTTON1 # grab\nPAUSE = KELK_p\r\nSTART = KELK_RETURN\n' \
+    >"$work/game/key.conf"
+}
+mkdir -p "$work/game"
+printf 'buttons %s\n# none of the default groups\ngroups\n' "$(tr , ' ' <<<"$buttons")" >"$work/game/gem.names"
+
+# start ARGS...: runs the tool in the game's folder and waits for its window.
+start() {
+  : >"$work/out.log"
+  (cd "$work/game" && exec timeout 60 "$tool" "$@" >"$work/out.log") &
+  tool_pid=$!
+  window=
+  for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --pid "$tool_pid" 2>/dev/null | head -n1 || true)
+    # SDL 1.2 may set no process id on its window: the one visible window
+    # then, which is not the root.
+    [ -z "$window" ] && window=$(xdotool search --onlyvisible --name '.*' 2>/dev/null |
+                                 grep -vx "$((root_window))" | head -n1 || true)
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || fail "no window appeared"
+  focus "$window"
+}
+focus() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; sleep 0.5; }
+press() { xdotool key --delay 80 "$@"; sleep 0.2; }
+# Waits until the console holds the line $1.
+wait_line() {
+  for _ in $(seq 50); do
+    grep -qxF -- "$1" "$work/out.log" && return 0
+    sleep 0.1
+  done
+  fail "no console line '$1'"
+}
+# Quits and checks the exit status.
+quit() {
+  press Escape Return
+  local status=0
+  wait "$tool_pid" || status=$?
+  tool_pid=
+  [ "$status" -eq 0 ] || fail "exit status $status after Quit"
+}
+thresholds=$(for j in 0 1; do for d in RIGHT LEFT UP DOWN; do echo "KELCONFIG_JOYSTICK${j}_THRESHOULD_$d=8192"; done; done)
+
+# 1. --buttons: rows 2..10 are the nine buttons, MORE_GEMS (row 6) bound to
+# nothing yet; LEVEL (row 10) then gets THROW's key.
+game_file
+start --groups= --buttons "$buttons" key.conf
+press Down Down Down Down Down Down Return m
+if [ -n "$shot" ]; then
+  press Down Down Down Down Return   # LEVEL in capture mode (blue)
+  import -window root "$shot"
+  press x
+else
+  press Down Down Down Down Return x
+fi
+wait_line "KELK_x is also bound to THROW"
+press s Return
+wait_line "save to key.conf"
+quit
+grep -q '^kept' "$work/out.log" && fail "--buttons: lines kept, but every line is the game's"
+expected="LEFT = KELK_LEFT
+RIGHT = KELK_RIGHT
+THROW = KELK_x
+GRAB = KELK_c KELJ1_BUTTON1
+MORE_GEMS = KELK_m
+PAUSE = KELK_p
+START = KELK_RETURN
+LEVEL = KELK_x
+$thresholds"
+diff <(echo "$expected") "$work/game/key.conf" || fail "--buttons: saved file differs"
+out=$("$check" --buttons "$buttons" --groups= "$work/game/key.conf") ||
+  [ $? -eq 0 ] || fail "the checker finds faults in the saved file: $out"
+[ "$out" = "$work/game/key.conf:8: KELK_x is bound to more than one user button: THROW (line 3), LEVEL (line 8)" ] ||
+  fail "checker: $out"
+
+# 2. --names: the same rows; ABORT (row 8) gets a.
+game_file
+start --names gem.names -- key.conf
+press Down Down Down Down Down Down Down Down Return a
+press s Return
+wait_line "save to key.conf"
+quit
+grep -qx "ABORT = KELK_a" "$work/game/key.conf" || fail "--names: ABORT not saved"
+"$check" --names "$work/game/gem.names" "$work/game/key.conf" >"$work/check.log" || fail "--names: checker: $(cat "$work/check.log")"
+
+# 3. No options: no default button is bound, so the rows are language, font,
+# Save and Quit; Save keeps the six game lines byte for byte.
+game_file
+start key.conf
+press s Return
+wait_line "kept 6 lines for other buttons"
+quit
+printf '%s\n' "$thresholds" >"$work/expected"
+printf 'LEFT = KELK_LEFT\nRIGHT = KELK_RIGHT\nTHROW = KELK_x\nGRAB = KELK_c KELJ1_BUTTON1 # grab\nPAUSE = KELK_p\r\nSTART = KELK_RETURN\n' >>"$work/expected"
+cmp "$work/expected" "$work/game/key.conf" || fail "no options: the game lines were not kept byte for byte"
+
+# 4. Focus: capture on THROW, focus leaves, Alt goes down, focus comes back
+# with Alt still held (SDL2 reports it as a press then), Alt goes up, c.
+game_file
+start --buttons "$buttons" key.conf
+press Down Down Down Down Return
+# Keys go to the window under the pointer while the root has the focus: the
+# pointer leaves the tool's window first.
+xdotool mousemove 630 790
+focus "$root_window"
+xdotool keydown Alt_L
+sleep 0.3
+focus "$window"
+xdotool keyup Alt_L
+sleep 0.3
+press c s Return
+wait_line "save to key.conf"
+quit
+grep -qx "THROW = KELK_c" "$work/game/key.conf" || fail "refocus: THROW is $(grep '^THROW' "$work/game/key.conf")"
+echo "4 passed, 0 failed"

@@ -1,0 +1,41 @@
+// The "did you mean" search of the checker: the nearest known name to an
+// unknown word, within two edits, found without filling whole edit-distance
+// tables, so that a file full of unknown names checks about as fast as the
+// library loads it.
+#ifndef KELCONF_NEAREST_NAME_H
+#define KELCONF_NEAREST_NAME_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// The names one kind of word may take, searched many times: a word seen
+// before is answered from a cache.
+class NameFinder {
+public:
+    explicit NameFinder(std::vector<std::string> names);
+    // The nearest name, or "" when none is close (see nearest_name).
+    const std::string &nearest(const std::string &word);
+
+private:
+    struct Candidate {
+        uint64_t letters;  // which characters the folded name holds, a bit each
+        size_t index;
+    };
+    std::vector<std::string> names_, folded_;  // folded_: ASCII letters in lower case
+    std::vector<std::vector<Candidate>> by_length_;
+    std::unordered_map<std::string, std::string> cache_;
+};
+
+// Close means: at most two edits, and fewer than half the word's length, so
+// that short words are not matched to anything at all; a letter that differs
+// only in case counts as no edit, so "c_button" finds "C_BUTTON".  Among the
+// close names the one at the least distance wins, equal distances decided by
+// the distance with case; when two different names are still equally near,
+// nothing is suggested rather than a guess.  An empty string when no name
+// is close.
+std::string nearest_name(const std::string &word, const std::vector<std::string> &names);
+
+#endif
