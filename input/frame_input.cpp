@@ -30,7 +30,9 @@ void gather_joystick(int j, kel_joystick_sample *sample) {
     if (n > KEL_POLLED_JOYSTICK_BUTTONS) n = KEL_POLLED_JOYSTICK_BUTTONS;
     if (n < 0) n = 0;
     sample->buttons = n;
-    for (int i = 0; i < n; ++i) sample->button[i] = static_cast<uint8_t>(kel_joystick_button(joystick, i));
+    // What kel_joystick_button gives, asked of SDL here so that the call
+    // costs no more than SDL's own.
+    for (int i = 0; i < n; ++i) sample->button[i] = static_cast<Uint8>(SDL_JoystickGetButton(joystick, i));
 }
 
 // The quit request is only peeked: it stays in SDL's queue for the game.

@@ -78,7 +78,7 @@ void step_keyboard(const Uint8 *keys, bool taps) {
         step_run_tapped<bulk>(kel_slot_counters, keys, tapped);
     else
         step_run<bulk>(kel_slot_counters, keys);
-    for (int s = bulk; s < kKeyboardSlots; ++s) step_slot(s, keys[s] != 0 || tapped[s] != 0);
+    for (int s = bulk; s < kKeyboardSlots; ++s) step_slot(s, keys[s] != 0 || (taps && tapped[s] != 0));
 }
 
 // -1, 0 or +1 for an axis position against joystick j's thresholds; 0 also
@@ -95,6 +95,9 @@ int32_t hat_directions(Uint8 position) {
            ((position & SDL_HAT_RIGHT) != 0 ? KEL_DIR_RIGHT : 0);
 }
 
+// Taps tells whether any slot is marked in this update; without marks the
+// step reads no mark, and costs what polling alone costs.
+template <bool Taps>
 void step_joystick(int j, const kel_joystick_sample &sample) {
     if (sample.open == 0) return;
     const int offset = KEL_JOYSTICK_STRIDE * j;
@@ -102,7 +105,7 @@ void step_joystick(int j, const kel_joystick_sample &sample) {
     const int x = axis_sample(j, 0, sample.axis[0]);
     const int y = axis_sample(j, 1, sample.axis[1]);
     const int32_t hat = hat_directions(sample.hat);
-    const auto active = [&](int slot, bool polled) { return polled || tapped[slot] != 0; };
+    const auto active = [](int slot, bool polled) { return polled || (Taps && tapped[slot] != 0); };
     step_slot(kRightSlot + offset, active(kRightSlot + offset, x > 0 || (hat & KEL_DIR_RIGHT) != 0));
     step_slot(kLeftSlot + offset, active(kLeftSlot + offset, x < 0 || (hat & KEL_DIR_LEFT) != 0));
     step_slot(kDownSlot + offset, active(kDownSlot + offset, y > 0 || (hat & KEL_DIR_DOWN) != 0));
@@ -113,12 +116,13 @@ void step_joystick(int j, const kel_joystick_sample &sample) {
     }
 }
 
+template <bool Taps>
 void step_mouse(uint8_t mask) {
     // SDL reporting a button up ends its stuck state too.
     stuck_mouse &= mask;
     const uint8_t held = static_cast<uint8_t>(mask & ~stuck_mouse);
     for (int b = 1; b <= kMouseButtons; ++b)
-        step_slot(kMouseBase + b, (held & SDL_BUTTON(b)) != 0 || tapped[kMouseBase + b] != 0);
+        step_slot(kMouseBase + b, (held & SDL_BUTTON(b)) != 0 || (Taps && tapped[kMouseBase + b] != 0));
 }
 
 // A binding row is active when one of its inputs is held.  Entries that name
@@ -138,11 +142,17 @@ void step_user_buttons() {
         kel_button_counters[i] = step(kel_button_counters[i], binding_row_active(kel_bindings[i]));
 }
 
+// Slots marked in `tapped` in this update, counted with repeats.
+int tap_count;
+
 // A down event of slot: its place in the press order, and with taps on (for
 // the wheel always) a mark that makes it count as down in this update.
 void went_down(int slot, bool tap) {
     downs[down_count++] = static_cast<int16_t>(slot);
-    if (tap) tapped[slot] = 1;
+    if (tap) {
+        tapped[slot] = 1;
+        ++tap_count;
+    }
 }
 
 // Walks the update's events in order.  Returns whether a key was tapped.
@@ -214,11 +224,18 @@ bool read_events(const kel_frame_input &frame) {
 void kel_apply_frame(const kel_frame_input *frame) {
     kel_start_queues(frame->lost_presses, frame->lost_chars);
     down_count = 0;
+    tap_count = 0;
     const bool key_taps = read_events(*frame);
     step_keyboard(frame->keys, key_taps);
-    step_joystick(0, frame->joysticks[0]);
-    step_joystick(1, frame->joysticks[1]);
-    step_mouse(frame->mouse);
+    if (tap_count > 0) {
+        step_joystick<true>(0, frame->joysticks[0]);
+        step_joystick<true>(1, frame->joysticks[1]);
+        step_mouse<true>(frame->mouse);
+    } else {
+        step_joystick<false>(0, frame->joysticks[0]);
+        step_joystick<false>(1, frame->joysticks[1]);
+        step_mouse<false>(frame->mouse);
+    }
     step_slot(kQuitSlot, frame->quit != 0);
     previous_mouse = frame->mouse;
     // Last, so that a user button reads the counters advanced just above.
