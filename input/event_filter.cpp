@@ -121,7 +121,17 @@ void see(const SDL_Event &event) {
     keep(r);
 }
 
+// Set while this thread runs the filter: a game's filter that calls the
+// filter it found installed (this one) ends the chain there instead of
+// calling itself again.
+thread_local bool in_filter = false;
+
 int SDLCALL kel_event_filter(const SDL_Event *event) {
+    if (in_filter) return 1;
+    struct Inside {
+        Inside() { in_filter = true; }
+        ~Inside() { in_filter = false; }
+    } inside;
     see(*event);
     const SDL_EventFilter game = chained.load(std::memory_order_acquire);
     const int pass = game == nullptr || game(event) ? 1 : 0;

@@ -619,10 +619,11 @@ KELMOR_API int32_t kel_group_repeat(int32_t group, int32_t delay, int32_t interv
  * event the game's filter turns away still counts.  A filter that the game
  * sets after kel_init is noticed at the next kel_update and called from then
  * on; events the game takes from the queue in between count only as the
- * polled state shows them.  So does every event when the game's filter is
- * never replaced but SDL restarts its event loop (SDL_Init or
- * SDL_InitSubSystem of video after kel_init).  SDL_GetEventFilter returns
- * the library's filter while it is installed.
+ * polled state shows them.  SDL drops every filter when it starts its event
+ * loop again (video started after kel_init); the next kel_update installs
+ * the library's again.  SDL_GetEventFilter returns the library's filter
+ * while it is installed; a game's filter that calls the filter it found
+ * installed (the library's) gets 1, the end of the chain, from that call.
  *
  * Classic SDL 1.2's SDL_SetEventFilter throws away every waiting event.  The
  * library installs its filter with the waiting events taken out first and

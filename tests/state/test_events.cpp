@@ -239,6 +239,25 @@ TEST_F(Events, TheGamesOwnFilter) {
     }
 }
 
+// A game's filter that calls the one it found installed, as a careful
+// filter does, sees each event once and the library too.
+TEST_F(Events, AGamesFilterThatCallsTheLibrarys) {
+    static SDL_EventFilter found = nullptr;
+    static int game_calls = 0;
+    game_calls = 0;
+    found = SDL_GetEventFilter();
+    ASSERT_NE(found, nullptr);
+    SDL_SetEventFilter([](const SDL_Event *e) -> int { return ++game_calls, found(e); });
+    kel_set_catch_taps(1);
+    ASSERT_NO_FATAL_FAILURE(update());
+    ASSERT_TRUE(fake_sdl::deliver(key_event(SDL_KEYDOWN, SDLK_f)));
+    ASSERT_TRUE(fake_sdl::deliver(key_event(SDL_KEYUP, SDLK_f)));
+    ASSERT_NO_FATAL_FAILURE(update());
+    EXPECT_EQ(game_calls, 2);
+    EXPECT_EQ(kel_state(KELK_f), 1);
+    EXPECT_EQ(drain().size(), 2u);
+}
+
 // Installing the filter loses none of the waiting events, though classic
 // SDL's SDL_SetEventFilter throws them away, and counts them once.
 TEST_F(Events, InstallingKeepsTheQueue) {
