@@ -8,7 +8,9 @@
 #include "started_on_fake_joysticks.h"
 
 #include <cstdint>
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -480,6 +482,33 @@ TEST_F(Events, MoreEventsThanFitInOneUpdate) {
     EXPECT_EQ(all_pressed(), (std::vector<int32_t>{KELJ1_RIGHT, KELK_SPACE}));
     EXPECT_EQ(all_typed(), u" ");
     drain();
+}
+
+// With SDL_INIT_EVENTTHREAD the filter runs on SDL's event thread while the
+// game updates: every event is kept once, in one update or another.
+TEST_F(Events, FilterOnAnotherThread) {
+    kel_set_text_input(1);
+    const SDL_EventFilter filter = SDL_GetEventFilter();
+    ASSERT_NE(filter, nullptr);
+    const int events = 20000;
+    std::atomic<bool> done{false};
+    std::thread event_thread([&] {
+        for (int i = 0; i < events; ++i) {
+            SDL_Event e = typed(static_cast<SDLKey>(SDLK_a + i % 26), static_cast<Uint16>(u'a' + i % 26));
+            filter(&e);
+        }
+        done = true;
+    });
+    int64_t typed_chars = 0, dropped = 0;
+    for (bool last = false; !last;) {
+        last = done.load();
+        kel_update();
+        while (kel_next_char() != 0) ++typed_chars;
+        dropped += kel_dropped_chars();
+    }
+    event_thread.join();
+    EXPECT_EQ(typed_chars + dropped, events);
+    EXPECT_GT(typed_chars, 0);
 }
 
 TEST_F(Events, GroupPressesAndRepeat) {
