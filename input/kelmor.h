@@ -16,7 +16,8 @@
  *   each frame: kel_update(); then kel_pressed(), kel_held(), kel_group_state() ...
  *
  * Everything runs on the one thread that handles SDL's events; nothing is
- * locked.  Operations that can fail return 0 on success and -1 on failure;
+ * locked but the events that the library's event filter keeps (see Events
+ * under Per-frame state).  Operations that can fail return 0 on success and -1 on failure;
  * lookups that find nothing return KEL_UNUSED.  Messages go to standard output
  * (or to the game's handler, see Messages below) and begin with "Kelmor: ".
  * Tables are process-global and live until exit.
@@ -668,8 +669,8 @@ KELMOR_API void kel_set_catch_taps(int32_t on);
 
 /* Each call gives the next input code whose counter reads 1 in the latest
  * update: first in the order of their first down event, then those that
- * became active without an event (a key held across a focus change, an axis
- * that SDL reported to no filter) in slot order, then KEL_UNUSED.  Every
+ * became active without an event the filter saw (a key held across a focus
+ * change, an event the game pushed itself) in slot order, then KEL_UNUSED.  Every
  * input comes at most once per update; a key's repeat is no press; KELE_QUIT
  * never comes.  The queue starts again with every update, and what a frame
  * does not take is gone with the next one.  Three keys that went down in one
@@ -706,10 +707,11 @@ KELMOR_API int32_t kel_wheel(void);
 /* Focus.  A mouse button held when the window loses input focus reads as
  * released from then on, until SDL reports it up; its next press counts as
  * a press.  (SDL 1.2 keeps such a button held, since its release goes to
- * another window.)  Keys are released by SDL itself when focus goes; a key
- * still held when focus comes back reads as pressed again, without an event.
- * A game that pauses on focus loss reads SDL_ACTIVEEVENT itself. */
-
+ * another window.)  The library learns of the loss from SDL_ACTIVEEVENT, so
+ * not while the game has set that type to SDL_IGNORE.  Keys are released by
+ * SDL itself when focus goes; a key still held when focus comes back reads
+ * as pressed again, without an event.  A game that pauses on focus loss
+ * reads SDL_ACTIVEEVENT itself. */
 
 /* ======================================================================
  * In-game rebinding and hat switches
