@@ -4,6 +4,11 @@
 //
 //   bench_frame_state                       all of them
 //   bench_frame_state --benchmark_filter=Update
+//
+// BM_UpdateTaps/N: taps on, with N events through the library's event filter
+// before each update (key presses and releases, half of each), as SDL's
+// driver hands them over when it queues them; BM_Update is the same set-up
+// with taps off and no events.
 #include "fake_sdl.h"
 #include "kelmor.h"
 
@@ -84,6 +89,37 @@ void BM_Update(benchmark::State &state) {
         state.SkipWithError("update did not poll as set up");
 }
 BENCHMARK(BM_Update);
+
+// Taps on, with n events seen by the filter since the previous update: key
+// presses and releases of n / 2 different keys.  The filter is called as
+// SDL's drivers call it; the queue itself is SDL's cost, not measured here.
+void BM_UpdateTaps(benchmark::State &state) {
+    start_once();
+    kel_set_catch_taps(1);
+    const int n = static_cast<int>(state.range(0));
+    static SDL_Event events[128];
+    for (int i = 0; i < n; ++i) {
+        SDL_Event &e = events[i];
+        e = SDL_Event{};
+        e.type = e.key.type = (i % 2 == 0) ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.sym = static_cast<SDLKey>(SDLK_a + (i / 2) % 26);
+    }
+    const SDL_EventFilter filter = SDL_GetEventFilter();
+    if (filter == nullptr) {
+        state.SkipWithError("no event filter installed");
+        return;
+    }
+    for (auto _ : state) {
+        for (int i = 0; i < n; ++i) benchmark::DoNotOptimize(filter(&events[i]));
+        kel_update();
+        benchmark::ClobberMemory();
+    }
+    kel_set_catch_taps(0);
+    // Tapped in every update, a key reads as held.
+    if (n > 0 && kel_state(KELK_a) <= 0)
+        state.SkipWithError("the taps were not seen");
+}
+BENCHMARK(BM_UpdateTaps)->Arg(0)->Arg(16)->Arg(128);
 
 // The same with hat switches on: per joystick one more count query and one
 // hat read.

@@ -6,6 +6,7 @@
 #include "file_text.h"
 #include "kel_test_support.h"
 #include "kelmor.h"
+#include "name_entry.h"
 #include "rebind_screen.h"
 #include "started_on_fake_joysticks.h"
 
@@ -234,6 +235,35 @@ TEST_F(GuideGame, RebindingScreenBindsTheInputPressedNext) {
         EXPECT_EQ(rebind_frame(&screen), 0);
     }
     kel_set_hat_directions(0);
+}
+
+TEST_F(GuideGame, NameEntryTakesEveryCharacterTyped) {
+    const auto type = [](SDLKey sym, Uint16 unicode) {
+        SDL_Event e = key_event(SDL_KEYDOWN, sym);
+        e.key.keysym.unicode = unicode;
+        ASSERT_TRUE(fake_sdl::deliver(e));
+        ASSERT_TRUE(fake_sdl::deliver(key_event(SDL_KEYUP, sym)));
+    };
+    name_entry entry{};
+    EXPECT_EQ(printed_by([&] { name_entry_start(&entry); }), "Type your name, then Return\n");
+    EXPECT_EQ(SDL_EnableUNICODE(-1), 1);
+    // Five characters in one frame, a two-byte one taken back by Backspace.
+    for (auto [sym, c] : {std::pair{SDLK_k, u'K'}, {SDLK_e, u'\u00e9'}, {SDLK_BACKSPACE, u'\b'}, {SDLK_e, u'e'},
+                          {SDLK_l, u'l'}})
+        ASSERT_NO_FATAL_FAILURE(type(sym, static_cast<Uint16>(c)));
+    kel_update();
+    EXPECT_EQ(name_entry_frame(&entry), 0);
+    EXPECT_STREQ(entry.text, "Kel");
+    ASSERT_NO_FATAL_FAILURE(type(SDLK_RETURN, u'\r'));
+    kel_update();
+    int done = 0;
+    EXPECT_EQ(printed_by([&] { done = name_entry_frame(&entry); }), "Name: Kel\n");
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(entry.active, 0);
+    EXPECT_EQ(SDL_EnableUNICODE(-1), 0);
+    SDL_Event e;
+    while (SDL_PollEvent(&e) == 1) {
+    }
 }
 
 }  // namespace

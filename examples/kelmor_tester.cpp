@@ -6,12 +6,17 @@
 // SDL reports as a hat drives the joystick's direction bindings.
 //
 // Starts SDL and the library as a game does, loads the configuration with the
-// default button and group names, and updates the library at about 60 frames
-// a second.  Every change is printed as one line on standard output:
+// default button and group names, turns taps and text input on, and updates
+// the library at about 60 frames a second.  Every change is printed as one
+// line on standard output, in this order within a frame:
 //
+//   INPUT KELK_x               an input went down (kel_next_pressed, in order)
+//   TYPED x                    a character typed (U+000D for Return, ...)
+//   WHEEL -2                   the wheel's notches in this frame
 //   A_BUTTON PRESSED           a user button became held
 //   A_BUTTON RELEASED 18       ... and was let go after 18 frames
 //   AXIS1 UPRIGHT              a direction group's direction changed
+//   AXIS1 STEP UP              a group direction became active (kel_group_pressed)
 //
 // The window shows one box per user button, in the order of the default
 // list (A_BUTTON at the top left), filled while the button is held.  Escape or
@@ -54,7 +59,43 @@ void print_line(const char *name, const char *what) {
     std::fflush(stdout);
 }
 
+// A character as UTF-8 when it is printable, else as U+XXXX.
+std::string character_text(int32_t c) {
+    char text[16];
+    if (c > 32 && c < 127) {
+        text[0] = static_cast<char>(c);
+        text[1] = '\0';
+    } else if (c >= 0xA0 && c < 0x800) {
+        text[0] = static_cast<char>(0xC0 | (c >> 6));
+        text[1] = static_cast<char>(0x80 | (c & 0x3F));
+        text[2] = '\0';
+    } else if (c >= 0x800 && (c < 0xD800 || c > 0xDFFF)) {
+        text[0] = static_cast<char>(0xE0 | (c >> 12));
+        text[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        text[2] = static_cast<char>(0x80 | (c & 0x3F));
+        text[3] = '\0';
+    } else {
+        std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(c));
+    }
+    return text;
+}
+
+// What came as events: every input that went down, the text typed and the
+// wheel's notches, each in the order it came.
+void report_events() {
+    for (int32_t code = kel_next_pressed(); code != KEL_UNUSED; code = kel_next_pressed()) {
+        const char *name = kel_input_name(code);
+        print_line("INPUT", name != nullptr ? name : "?");
+    }
+    for (int32_t c = kel_next_char(); c != 0; c = kel_next_char()) print_line("TYPED", character_text(c).c_str());
+    if (kel_wheel() != 0) {
+        std::printf("WHEEL %d\n", static_cast<int>(kel_wheel()));
+        std::fflush(stdout);
+    }
+}
+
 void report_changes(Shown &shown) {
+    report_events();
     for (size_t i = 0; i < shown.button_states.size(); ++i) {
         const int32_t b = static_cast<int32_t>(i);
         const char *name = kel_default_button_names[i];
@@ -71,6 +112,11 @@ void report_changes(Shown &shown) {
         const int32_t mask = kel_group_state(static_cast<int32_t>(g));
         if (mask != shown.group_masks[g]) print_line(kel_default_group_names[g], kel_direction_names[mask]);
         shown.group_masks[g] = mask;
+        const int32_t steps = kel_group_pressed(static_cast<int32_t>(g));
+        if (steps != 0) {
+            std::printf("%s STEP %s\n", kel_default_group_names[g], kel_direction_names[steps]);
+            std::fflush(stdout);
+        }
     }
 }
 
@@ -164,6 +210,9 @@ int main(int argc, char **argv) {
     SDL_WM_SetCaption(kCaption, kCaption);
     if (kel_init() != 0) return fail("kel_init");
     kel_set_hat_directions(options.hats ? 1 : 0);
+    // A tap shorter than a frame shows too, and so does the text typed.
+    kel_set_catch_taps(1);
+    kel_set_text_input(1);
     if (kel_load_config(path, kel_default_button_names, kel_default_group_names) != 0) {
         std::printf("%s: cannot load\n", path);
         std::fflush(stdout);

@@ -1,5 +1,7 @@
-// Per-frame input state: the update and its queries.
+// Per-frame input state: the step that turns a gathered frame into counters,
+// the update and its queries.
 #include "kelmor.h"
+#include "kel_frame.h"
 #include "kel_internal.h"
 
 #include <cstdint>
@@ -7,23 +9,41 @@
 
 namespace {
 
-// Scratch for the quit peek of kel_update; filled each update, never read
-// afterwards.  Static so that the update allocates nothing.
-const int kQuitPeekSize = 128;
-SDL_Event kel_quit_peek[kQuitPeekSize];
-
 const int kKeyboardSlots = SDLK_LAST;  // key symbols 0 .. 322 are slots 0 .. 322
-const int kPolledJoystickButtons = 20;
 const int kMouseButtons = 5;           // SDL 1.2 numbers them 1 .. 5
 const int kMouseBase = 390;            // mouse button b is slot 390 + b
+const int kWheelUp = 4;
+const int kWheelDown = 5;
 const int kQuitSlot = -KELE_QUIT;
+
+// Slot 0 has no input code (code 0 names user button 0) and slot 399 is
+// KEL_UNUSED, so neither can be an input that became active.
+const int kFirstInputSlot = 1;
+const int kLastInputSlot = -KEL_UNUSED - 1;
 
 // Slots of joystick 0; joystick j adds KEL_JOYSTICK_STRIDE * j.
 const int kRightSlot = -KELJ1_RIGHT;
 const int kLeftSlot = -KELJ1_LEFT;
 const int kDownSlot = -KELJ1_DOWN;
 const int kUpSlot = -KELJ1_UP;
+const int kAxisSlot = -KELJ1_AXIS;        // a direction's slot is this minus its bit
 const int kButton0Slot = -KELJ1_BUTTON0;  // button i is this minus i
+
+// Set by kel_set_catch_taps.
+bool catch_taps;
+
+// Mouse buttons held when the window lost input focus: they read as
+// released until SDL reports them up or down again.
+uint8_t stuck_mouse;
+// The mouse mask of the previous update, where the events of this one start.
+uint8_t previous_mouse;
+
+// Slots that went down since the previous update, for this update's step;
+// every slot marked is also in `downs`, which clears the marks again.
+uint8_t tapped[KEL_SLOT_COUNT];
+// Slots in the order of their down events (a hat's diagonal gives two).
+int16_t downs[2 * KEL_EVENTS_PER_UPDATE];
+int down_count;
 
 // The counter step: frames held count up from 1, frames released down from
 // 0; both stop at the 32-bit limits rather than wrap.  Both results are
@@ -45,51 +65,64 @@ void step_run(int32_t *__restrict counters, const Uint8 *__restrict active) {
     for (int s = 0; s < Count; ++s) counters[s] = step(counters[s], active[s] != 0);
 }
 
-void poll_keyboard() {
-    static const Uint8 kNoKeys[kKeyboardSlots] = {};
-    const Uint8 *keys = SDL_GetKeyState(nullptr);
-    // SDL hands out its own static array; a null one reads as all keys up.
-    if (keys == nullptr) keys = kNoKeys;
-    const int bulk = kKeyboardSlots / 16 * 16;
-    step_run<bulk>(kel_slot_counters, keys);
-    for (int s = bulk; s < kKeyboardSlots; ++s) step_slot(s, keys[s] != 0);
+// The same with the taps of this update.
+template <int Count>
+void step_run_tapped(int32_t *__restrict counters, const Uint8 *__restrict active,
+                     const Uint8 *__restrict taps) {
+    for (int s = 0; s < Count; ++s) counters[s] = step(counters[s], (active[s] | taps[s]) != 0);
 }
 
-void poll_joystick(int j) {
-    SDL_Joystick *joystick = kel_joysticks[j];
-    if (joystick == nullptr) return;
+void step_keyboard(const Uint8 *keys, bool taps) {
+    const int bulk = kKeyboardSlots / 16 * 16;
+    if (taps)
+        step_run_tapped<bulk>(kel_slot_counters, keys, tapped);
+    else
+        step_run<bulk>(kel_slot_counters, keys);
+    for (int s = bulk; s < kKeyboardSlots; ++s) step_slot(s, keys[s] != 0 || (taps && tapped[s] != 0));
+}
+
+// -1, 0 or +1 for an axis position against joystick j's thresholds; 0 also
+// when both are passed.
+int axis_sample(int j, int axis, int32_t position) {
+    return (position > kel_pos_threshold[j][axis] ? 1 : 0) -
+           (position < -static_cast<int64_t>(kel_neg_threshold[j][axis]) ? 1 : 0);
+}
+
+// SDL numbers a hat's bits up 1, right 2, down 4, left 8.
+int32_t hat_directions(Uint8 position) {
+    return ((position & SDL_HAT_UP) != 0 ? KEL_DIR_UP : 0) | ((position & SDL_HAT_DOWN) != 0 ? KEL_DIR_DOWN : 0) |
+           ((position & SDL_HAT_LEFT) != 0 ? KEL_DIR_LEFT : 0) |
+           ((position & SDL_HAT_RIGHT) != 0 ? KEL_DIR_RIGHT : 0);
+}
+
+// Taps tells whether any slot is marked in this update; without marks the
+// step reads no mark, and costs what polling alone costs.
+template <bool Taps>
+void step_joystick(int j, const kel_joystick_sample &sample) {
+    if (sample.open == 0) return;
     const int offset = KEL_JOYSTICK_STRIDE * j;
     // Both axes are sampled before any of the joystick's counters moves.
-    const int16_t x = kel_sample_axis(joystick, 0);
-    const int16_t y = kel_sample_axis(joystick, 1);
-    // The hat is asked only while hats are on, so that an update without
-    // them costs what it did.
-    const int32_t hat = kel_hats_on != 0 ? kel_hat_directions(joystick) : 0;
-    step_slot(kRightSlot + offset, x > 0 || (hat & KEL_DIR_RIGHT) != 0);
-    step_slot(kLeftSlot + offset, x < 0 || (hat & KEL_DIR_LEFT) != 0);
-    step_slot(kDownSlot + offset, y > 0 || (hat & KEL_DIR_DOWN) != 0);
-    step_slot(kUpSlot + offset, y < 0 || (hat & KEL_DIR_UP) != 0);
-    int n = SDL_JoystickNumButtons(joystick);
-    if (n > kPolledJoystickButtons) n = kPolledJoystickButtons;
-    for (int i = 0; i < n; ++i) step_slot(kButton0Slot + offset - i, kel_joystick_button(joystick, i) != 0);
-}
-
-void poll_mouse() {
-    const Uint8 mask = SDL_GetMouseState(nullptr, nullptr);
-    for (int b = 1; b <= kMouseButtons; ++b) step_slot(kMouseBase + b, (mask & SDL_BUTTON(b)) != 0);
-}
-
-// The quit request is only peeked: it stays in SDL's queue for the game.
-void poll_quit() {
-    const int n = SDL_PeepEvents(kel_quit_peek, kQuitPeekSize, SDL_PEEKEVENT, SDL_QUITMASK);
-    bool pending = false;
-    for (int i = 0; i < n; ++i) {
-        if (kel_quit_peek[i].type == SDL_QUIT)
-            pending = true;
-        else
-            kel_message("Kelmor: Broken event filter?");
+    const int x = axis_sample(j, 0, sample.axis[0]);
+    const int y = axis_sample(j, 1, sample.axis[1]);
+    const int32_t hat = hat_directions(sample.hat);
+    const auto active = [](int slot, bool polled) { return polled || (Taps && tapped[slot] != 0); };
+    step_slot(kRightSlot + offset, active(kRightSlot + offset, x > 0 || (hat & KEL_DIR_RIGHT) != 0));
+    step_slot(kLeftSlot + offset, active(kLeftSlot + offset, x < 0 || (hat & KEL_DIR_LEFT) != 0));
+    step_slot(kDownSlot + offset, active(kDownSlot + offset, y > 0 || (hat & KEL_DIR_DOWN) != 0));
+    step_slot(kUpSlot + offset, active(kUpSlot + offset, y < 0 || (hat & KEL_DIR_UP) != 0));
+    for (int i = 0; i < sample.buttons; ++i) {
+        const int slot = kButton0Slot + offset - i;
+        step_slot(slot, active(slot, sample.button[i] != 0));
     }
-    step_slot(kQuitSlot, pending);
+}
+
+template <bool Taps>
+void step_mouse(uint8_t mask) {
+    // SDL reporting a button up ends its stuck state too.
+    stuck_mouse &= mask;
+    const uint8_t held = static_cast<uint8_t>(mask & ~stuck_mouse);
+    for (int b = 1; b <= kMouseButtons; ++b)
+        step_slot(kMouseBase + b, (held & SDL_BUTTON(b)) != 0 || (Taps && tapped[kMouseBase + b] != 0));
 }
 
 // A binding row is active when one of its inputs is held.  Entries that name
@@ -109,18 +142,127 @@ void step_user_buttons() {
         kel_button_counters[i] = step(kel_button_counters[i], binding_row_active(kel_bindings[i]));
 }
 
+// Slots marked in `tapped` in this update, counted with repeats.
+int tap_count;
+
+// A down event of slot: its place in the press order, and with taps on (for
+// the wheel always) a mark that makes it count as down in this update.
+void went_down(int slot, bool tap) {
+    downs[down_count++] = static_cast<int16_t>(slot);
+    if (tap) {
+        tapped[slot] = 1;
+        ++tap_count;
+    }
+}
+
+// Walks the update's events in order.  Returns whether a key was tapped.
+bool read_events(const kel_frame_input &frame) {
+    bool key_taps = false;
+    uint8_t mouse = previous_mouse;  // the buttons down as the events went by
+    for (int32_t e = 0; e < frame.event_count; ++e) {
+        const kel_event_record &r = frame.events[e];
+        switch (r.type) {
+        case SDL_KEYDOWN:
+            if (r.value > 0 && r.value < kKeyboardSlots) {
+                went_down(r.value, catch_taps);
+                key_taps = key_taps || catch_taps;
+            }
+            if (r.unicode != 0) kel_queue_char(r.unicode);
+            break;
+        case SDL_MOUSEBUTTONDOWN: {
+            const int b = r.index;
+            if (b < 1 || b > kMouseButtons) break;
+            const bool wheel = b == kWheelUp || b == kWheelDown;
+            went_down(kMouseBase + b, catch_taps || wheel);
+            if (wheel) kel_queue_wheel(b == kWheelUp ? 1 : -1);
+            mouse = static_cast<uint8_t>(mouse | SDL_BUTTON(b));
+            stuck_mouse = static_cast<uint8_t>(stuck_mouse & ~SDL_BUTTON(b));
+            break;
+        }
+        case SDL_MOUSEBUTTONUP:
+            if (r.index < 1 || r.index > kMouseButtons) break;
+            mouse = static_cast<uint8_t>(mouse & ~SDL_BUTTON(r.index));
+            stuck_mouse = static_cast<uint8_t>(stuck_mouse & ~SDL_BUTTON(r.index));
+            break;
+        case SDL_JOYBUTTONDOWN: {
+            if (r.which > 1) break;
+            const kel_joystick_sample &sample = frame.joysticks[r.which];
+            if (sample.open == 0 || r.index >= sample.buttons) break;
+            went_down(kButton0Slot + KEL_JOYSTICK_STRIDE * r.which - r.index, catch_taps);
+            break;
+        }
+        case SDL_JOYAXISMOTION: {
+            if (r.which > 1 || r.index > 1 || frame.joysticks[r.which].open == 0) break;
+            const int side = axis_sample(r.which, r.index, r.value);
+            if (side == 0) break;
+            const int32_t bit = r.index == 0 ? (side > 0 ? KEL_DIR_RIGHT : KEL_DIR_LEFT)
+                                             : (side > 0 ? KEL_DIR_DOWN : KEL_DIR_UP);
+            went_down(kAxisSlot + KEL_JOYSTICK_STRIDE * r.which - bit, catch_taps);
+            break;
+        }
+        case SDL_JOYHATMOTION: {
+            if (kel_hats_on == 0 || r.which > 1 || frame.joysticks[r.which].open == 0) break;
+            const int32_t directions = hat_directions(static_cast<Uint8>(r.value));
+            for (int32_t bit : {KEL_DIR_UP, KEL_DIR_DOWN, KEL_DIR_LEFT, KEL_DIR_RIGHT})
+                if ((directions & bit) != 0) went_down(kAxisSlot + KEL_JOYSTICK_STRIDE * r.which - bit, catch_taps);
+            break;
+        }
+        case SDL_ACTIVEEVENT:
+            // Held buttons whose release goes to another window: SDL would
+            // keep them held.
+            stuck_mouse = static_cast<uint8_t>(stuck_mouse | (mouse & 0x1F));
+            break;
+        default:
+            break;
+        }
+    }
+    return key_taps;
+}
+
 }  // namespace
 
-extern "C" void kel_update(void) {
-    SDL_PumpEvents();
-    poll_keyboard();
-    poll_joystick(0);
-    poll_joystick(1);
-    poll_mouse();
-    poll_quit();
+void kel_apply_frame(const kel_frame_input *frame) {
+    kel_start_queues(frame->lost_presses, frame->lost_chars);
+    down_count = 0;
+    tap_count = 0;
+    const bool key_taps = read_events(*frame);
+    step_keyboard(frame->keys, key_taps);
+    if (tap_count > 0) {
+        step_joystick<true>(0, frame->joysticks[0]);
+        step_joystick<true>(1, frame->joysticks[1]);
+        step_mouse<true>(frame->mouse);
+    } else {
+        step_joystick<false>(0, frame->joysticks[0]);
+        step_joystick<false>(1, frame->joysticks[1]);
+        step_mouse<false>(frame->mouse);
+    }
+    step_slot(kQuitSlot, frame->quit != 0);
+    previous_mouse = frame->mouse;
     // Last, so that a user button reads the counters advanced just above.
     step_user_buttons();
+    for (int d = 0; d < down_count; ++d) {
+        tapped[downs[d]] = 0;
+        if (kel_slot_counters[downs[d]] == 1) kel_queue_press(downs[d]);
+    }
 }
+
+void kel_reset_frames(void) {
+    stuck_mouse = 0;
+    previous_mouse = 0;
+    kel_start_queues(0, 0);
+}
+
+extern "C" void kel_update(void) {
+    // A filter the game set since the previous update is chained behind
+    // the library's, before this update's events are pumped.
+    kel_chain_event_filter();
+    SDL_PumpEvents();
+    static kel_frame_input frame;
+    kel_gather_frame(&frame);
+    kel_apply_frame(&frame);
+}
+
+extern "C" void kel_set_catch_taps(int32_t on) { catch_taps = on != 0; }
 
 extern "C" int32_t kel_state(int32_t code) { return kel_counter(code); }
 
@@ -146,4 +288,32 @@ extern "C" int32_t kel_repeat(int32_t code, int32_t delay, int32_t interval) {
 
 extern "C" int32_t kel_joystick_button(SDL_Joystick *joystick, int32_t button) {
     return static_cast<Uint8>(SDL_JoystickGetButton(joystick, button));
+}
+
+extern "C" int32_t kel_first_pressed(void) {
+    for (int s = kFirstInputSlot; s <= kLastInputSlot; ++s)
+        if (kel_slot_counters[s] == 1 && s != kQuitSlot) return -s;
+    return KEL_UNUSED;
+}
+
+namespace {
+
+// Direction mask of a group's entries (up, right, down, left) for which
+// `fires` holds; 0 for a group outside the table.
+template <class Fires>
+int32_t group_mask(int32_t group, Fires fires) {
+    if (group < 0 || group >= kel_group_count) return 0;
+    const int16_t *row = kel_groups[group];
+    return (fires(row[0]) ? KEL_DIR_UP : 0) | (fires(row[2]) ? KEL_DIR_DOWN : 0) |
+           (fires(row[3]) ? KEL_DIR_LEFT : 0) | (fires(row[1]) ? KEL_DIR_RIGHT : 0);
+}
+
+}  // namespace
+
+extern "C" int32_t kel_group_pressed(int32_t group) {
+    return group_mask(group, [](int32_t entry) { return kel_pressed(entry) != 0; });
+}
+
+extern "C" int32_t kel_group_repeat(int32_t group, int32_t delay, int32_t interval) {
+    return group_mask(group, [=](int32_t entry) { return kel_repeat(entry, delay, interval) != 0; });
 }

@@ -16,7 +16,8 @@
  *   each frame: kel_update(); then kel_pressed(), kel_held(), kel_group_state() ...
  *
  * Everything runs on the one thread that handles SDL's events; nothing is
- * locked.  Operations that can fail return 0 on success and -1 on failure;
+ * locked but the events that the library's event filter keeps (see Events
+ * under Per-frame state).  Operations that can fail return 0 on success and -1 on failure;
  * lookups that find nothing return KEL_UNUSED.  Messages go to standard output
  * (or to the game's handler, see Messages below) and begin with "Kelmor: ".
  * Tables are process-global and live until exit.
@@ -624,8 +625,11 @@ KELMOR_API int32_t kel_init(void);
  * ====================================================================== */
 
 /* Polls keyboard, joysticks, mouse buttons 1 .. 5 and a waiting SDL_QUIT
- * (left in the queue), advances every polled slot's counter, then every user
- * button's from its bindings.  Call once per frame.  Allocates nothing. */
+ * (left in the queue), takes the events seen since the previous update (see
+ * Events below), advances every polled slot's counter, then every user
+ * button's from its bindings, and fills the press and text queues.  Call
+ * once per frame, before or after the game's own SDL_PollEvent loop: each
+ * event counts in exactly one update either way.  Allocates nothing. */
 KELMOR_API void kel_update(void);
 
 /* State counter of an input code (< 0) or a user button (>= 0), as of the
@@ -648,6 +652,117 @@ KELMOR_API int32_t kel_repeat(int32_t code, int32_t delay, int32_t interval);
 /* 1 while button index of an open joystick is down, else 0. */
 KELMOR_API int32_t kel_joystick_button(SDL_Joystick *joystick, int32_t button);
 
+/* Direction mask of a group's entries that became active in the latest
+ * update (KEL_DIR_UP for its up entry, and so on), for a game that moves one
+ * step per press.  kel_group_repeat is kel_repeat for each entry, with the
+ * same delay and interval.  A group index outside the table gives 0, an entry
+ * that names no user button or input contributes nothing. */
+KELMOR_API int32_t kel_group_pressed(int32_t group);
+KELMOR_API int32_t kel_group_repeat(int32_t group, int32_t delay, int32_t interval);
+
+/* ----------------------------------------------------------------------
+ * Events: taps, the press queue, typed text, the wheel and focus
+ *
+ * The library sees every event as SDL queues it, through SDL's event filter:
+ * kel_init installs its filter in front of any filter the game set before,
+ * and calls the game's filter for every event, on the thread SDL calls it on,
+ * with the game's filter's verdict deciding what enters SDL's queue.  An
+ * event the game's filter turns away still counts.  A filter that the game
+ * sets after kel_init is noticed at the next kel_update and called from then
+ * on; events the game takes from the queue in between count only as the
+ * polled state shows them.  SDL drops every filter when it starts its event
+ * loop again (video started after kel_init); the next kel_update installs
+ * the library's again.  SDL_GetEventFilter returns the library's filter
+ * while it is installed; a game's filter that calls the filter it found
+ * installed (the library's) gets 1, the end of the chain, from that call.
+ *
+ * Classic SDL 1.2's SDL_SetEventFilter throws away every waiting event.  The
+ * library installs its filter with the waiting events taken out first and
+ * put back in their order afterwards (with SDL_PushEvent, which runs no
+ * filter), and events that SDL pumps while the filter is being set are put
+ * back behind them: nothing is lost.  With SDL_INIT_EVENTTHREAD an event
+ * that SDL's event thread queues in the moment between taking out and
+ * setting can still be lost, as SDL_SetEventFilter would lose it.
+ *
+ * What the filter cannot see counts only as the polled state shows it:
+ * events the game adds with SDL_PushEvent or SDL_PeepEvents (SDL runs no
+ * filter for them), and event types the game set to SDL_IGNORE with
+ * SDL_EventState (SDL never builds those events).  With SDL_INIT_EVENTTHREAD
+ * the filter runs on SDL's event thread: it keeps the events behind a short
+ * lock, and the game's own filter runs on that thread as it would without
+ * the library.
+ *
+ * Between two updates the library keeps the first KEL_EVENTS_PER_UPDATE
+ * events that matter to it: key presses, mouse-button presses and releases,
+ * joystick-button presses, axis and hat motion of joysticks 0 and 1 (motion
+ * of one axis to the same side of its centre takes one entry), and losses of
+ * input focus.  Events after those are lost: their taps, their place in the
+ * press order and their characters.  kel_dropped_presses and
+ * kel_dropped_chars count them; an input that is still held then still
+ * reads pressed and comes from kel_next_pressed among the inputs without an
+ * event.
+ * ---------------------------------------------------------------------- */
+
+#define KEL_EVENTS_PER_UPDATE 256  /* events kept between two updates */
+
+/* Taps, off until turned on (kel_init leaves the setting alone).  While on,
+ * an input that went down since the previous update counts as active in this
+ * update even when it is up again by then: keys, mouse buttons, joystick
+ * buttons, joystick directions (an axis event beyond the threshold) and, with
+ * kel_set_hat_directions on, hat directions.  On the following update it
+ * reads as released, unless it is still held.  Two taps of one input between
+ * two updates give one press; so does an input released and pressed again
+ * between two updates while it was held, which reads as held throughout.
+ * While off, an input counts as active only when the polled state says so,
+ * except the wheel (below).  on is 0 (off) or any other value (on). */
+KELMOR_API void kel_set_catch_taps(int32_t on);
+
+/* Each call gives the next input code whose counter reads 1 in the latest
+ * update: first in the order of their first down event, then those that
+ * became active without an event the filter saw (a key held across a focus
+ * change, an event the game pushed itself) in slot order, then KEL_UNUSED.  Every
+ * input comes at most once per update; a key's repeat is no press; KELE_QUIT
+ * never comes.  The queue starts again with every update, and what a frame
+ * does not take is gone with the next one.  Three keys that went down in one
+ * update give three codes, in the order they went down; with taps off, an
+ * input that went down and up again between two updates never reads 1 and
+ * never comes. */
+KELMOR_API int32_t kel_next_pressed(void);
+
+/* Text input: on turns on SDL's Unicode translation (SDL_EnableUNICODE(1)),
+ * 0 gives back the setting the game had before it was turned on.
+ * kel_next_char gives the characters typed in the latest update, in order,
+ * as the 16-bit unicode field of SDL 1.2's key-press events holds them
+ * (Backspace 8, Tab 9, Return 13 included; a key's repeat types again), then
+ * 0.  Characters come whether the translation was turned on here or by the
+ * game; with it off, SDL gives none.  At most KEL_EVENTS_PER_UPDATE per
+ * update. */
+KELMOR_API void kel_set_text_input(int32_t on);
+KELMOR_API int32_t kel_next_char(void);
+
+/* Down events (key, mouse-button and joystick-button presses, axis and hat
+ * motion) and typed characters that the latest update lost because more than
+ * KEL_EVENTS_PER_UPDATE events came before them; 0 normally. */
+KELMOR_API int32_t kel_dropped_presses(void);
+KELMOR_API int32_t kel_dropped_chars(void);
+
+/* Wheel notches of the latest update: up positive, down negative, each notch
+ * one.  A notch reaches SDL as a press and a release of mouse button 4 or 5
+ * at once, so the polled state never shows it: KELM_BUTTONWHEELUP and
+ * KELM_BUTTONWHEELDOWN count as active for the update after a notch, and as
+ * released on the next, whether taps are on or off.  Several notches in one
+ * update give one press of the binding and their count here. */
+KELMOR_API int32_t kel_wheel(void);
+
+/* Focus.  A mouse button held when the window loses input focus reads as
+ * released from then on, until SDL reports it up; its next press counts as
+ * a press.  (SDL 1.2 keeps such a button held, since its release goes to
+ * another window.)  The library learns of the loss from SDL_ACTIVEEVENT, so
+ * not while the game has set that type to SDL_IGNORE.  Keys are released by
+ * SDL itself when focus goes; a key still held when focus comes back reads
+ * as pressed again, without an event.  A game that pauses on focus loss
+ * reads SDL_ACTIVEEVENT itself. */
+
 /* ======================================================================
  * In-game rebinding and hat switches
  * ====================================================================== */
@@ -656,8 +771,9 @@ KELMOR_API int32_t kel_joystick_button(SDL_Joystick *joystick, int32_t button);
  * counter reads 1), the one of the lowest slot when several did, so that the
  * answer does not depend on timing within a frame; KEL_UNUSED when none did.
  * KELE_QUIT is never returned.  A game's rebinding screen calls it once per
- * frame and binds the first code it gets.  The scan happens here; kel_update
- * pays nothing for it. */
+ * frame and binds the first code it gets (kel_next_pressed gives them all,
+ * in the order they went down).  The scan happens here; kel_update pays
+ * nothing for it. */
 KELMOR_API int32_t kel_first_pressed(void);
 
 /* Puts code at position 0 .. 7 of a user button's binding row.  A position at

@@ -1,17 +1,12 @@
-// What a game's own rebinding screen needs: the input just pressed, a checked
-// way to change one binding, and a checked name lookup.
+// What a game's own rebinding screen needs beside the press queries of the
+// per-frame state: a checked way to change one binding, and a checked name
+// lookup.
 #include "kel_internal.h"
 
 #include <cstdint>
 #include <cstdio>
 
 namespace {
-
-// Slot 0 has no input code (code 0 names user button 0) and slot 399 is
-// KEL_UNUSED, so neither can be an input that became active.
-const int kFirstInputSlot = 1;
-const int kLastInputSlot = -KEL_UNUSED - 1;
-const int kQuitSlot = -KELE_QUIT;
 
 bool valid_binding_code(int32_t code) { return code == KEL_UNUSED || (code < 0 && code > KEL_UNUSED); }
 
@@ -23,12 +18,6 @@ int used_entries(const int16_t *row) {
 }
 
 }  // namespace
-
-extern "C" int32_t kel_first_pressed(void) {
-    for (int s = kFirstInputSlot; s <= kLastInputSlot; ++s)
-        if (kel_slot_counters[s] == 1 && s != kQuitSlot) return -s;
-    return KEL_UNUSED;
-}
 
 extern "C" int32_t kel_set_binding(int32_t button, int32_t position, int32_t code) {
     if (button < 0 || button >= kel_button_count) {

@@ -1,6 +1,7 @@
 // Library start-up: builds every table in its starting state and opens the
 // joysticks.
 #include "kelmor.h"
+#include "kel_frame.h"
 #include "kel_internal.h"
 
 #include <cstdio>
@@ -29,12 +30,16 @@ extern "C" int32_t kel_init(void) {
     // it was rather than losing its tables.
     if (kel_replace_tables(kStartButtons, kStartGroups) != 0) return -1;
     for (int32_t &counter : kel_slot_counters) counter = 0;
+    kel_reset_frames();
+    kel_clear_events();
     kel_init_key_names();
 
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) {
         kel_message("Kelmor: SDL not inited yet");
         return -1;
     }
+    // Events from here on are seen as SDL queues them.
+    kel_chain_event_filter();
     if (SDL_WasInit(SDL_INIT_JOYSTICK) != 0) open_joysticks();
     for (int32_t j = 0; j < 2; ++j) {
         kel_set_threshold_up(j, kStartThreshold);

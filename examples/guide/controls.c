@@ -60,6 +60,7 @@ int controls_save(const char *path)
 void controls_read(struct player_input *input)
 {
     int move = kel_group_state(GAME_MOVE);
+    int steps;
 
     /* Up with down, or left with right, is a mask that kel_direction_names
      * calls "ERR"; here the two cancel. */
@@ -73,8 +74,10 @@ void controls_read(struct player_input *input)
     input->fire_let_go = kel_released(GAME_FIRE);
     input->move = move;
     input->look = kel_group_state(GAME_LOOK);
-    /* One step at once, then after 20 frames one every 4th frame. */
-    input->cursor = kel_repeat(GAME_DOWN, 20, 4) - kel_repeat(GAME_UP, 20, 4);
+    /* One step at once, then after 20 frames one every 4th frame; each
+     * wheel notch one step (up is negative for the cursor). */
+    steps = kel_group_repeat(GAME_MOVE, 20, 4);
+    input->cursor = ((steps & KEL_DIR_DOWN) != 0) - ((steps & KEL_DIR_UP) != 0) - kel_wheel();
     input->open_menu = kel_pressed(GAME_MENU);
     input->quit = kel_pressed(KELE_QUIT);
 }

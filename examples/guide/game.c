@@ -6,6 +6,7 @@
  * With a frame count the game leaves after that many frames, for runs
  * without a player. */
 #include "controls.h"
+#include "name_entry.h"
 #include "rebind_screen.h"
 
 #include <SDL.h>
@@ -13,7 +14,7 @@
 #include <stdlib.h>
 
 enum { WIDTH = 320, HEIGHT = 240, SIZE = 16, FRAME_MS = 16 };
-enum mode { PLAYING, CHOOSING, REBINDING };
+enum mode { PLAYING, CHOOSING, REBINDING, NAMING };
 
 static int fail(const char *what)
 {
@@ -51,6 +52,7 @@ int main(int argc, char **argv)
     SDL_Surface *screen;
     struct player_input input;
     struct rebind_screen rebind;
+    struct name_entry name;
     enum mode mode = PLAYING;
     int x = WIDTH / 2, y = HEIGHT / 2, choice = 0, changed = 0, charge = 0;
     long frame;
@@ -67,6 +69,10 @@ int main(int argc, char **argv)
         return fail("kel_init");
     controls_load(path);
     controls_print();
+
+    /* A press shorter than a frame still counts: at a low frame rate a
+     * quick tap of jump would otherwise fall between two updates. */
+    kel_set_catch_taps(1);
 
     for (frame = 0; frames < 0 || frame < frames; ++frame) {
         kel_update();
@@ -85,7 +91,7 @@ int main(int argc, char **argv)
             if (input.fire_let_go) printf("fired, charged for %d frames\n", charge);
             if (input.open_menu) {
                 mode = CHOOSING;
-                printf("Choose a control with up and down, jump to change it\n");
+                printf("Choose a control with up and down, jump to change it, fire to type your name\n");
             }
         } else if (mode == CHOOSING) {
             if (input.cursor != 0) {
@@ -95,9 +101,15 @@ int main(int argc, char **argv)
             if (input.jump) {
                 rebind_start(&rebind, choice, 0);
                 mode = REBINDING;
+            } else if (kel_pressed(GAME_FIRE)) {
+                name_entry_start(&name);
+                mode = NAMING;
             } else if (input.open_menu) {
                 mode = PLAYING;
             }
+        } else if (mode == NAMING) {
+            if (name_entry_frame(&name))
+                mode = CHOOSING;
         } else if (rebind_frame(&rebind)) {
             changed = 1;
             mode = CHOOSING;

@@ -42,9 +42,10 @@ extern "C" void rebind_start(struct rebind_screen *screen, int32_t button, int32
 
 extern "C" int rebind_frame(struct rebind_screen *screen) {
     if (!screen->active) return 0;
-    // Only an input whose counter reads 1 comes back: the key that opened
-    // the screen has been held for longer, so it is not taken by mistake.
-    const int32_t code = kel_first_pressed();
+    // Only an input whose counter reads 1 comes back, the one that went down
+    // first: the key that opened the screen has been held for longer, so it
+    // is not taken by mistake, and a wheel notch is caught too.
+    const int32_t code = kel_next_pressed();
     if (code == KEL_UNUSED) return 0;
     screen->active = 0;
     if (code == KELK_ESCAPE) {

@@ -147,30 +147,73 @@ wait_for "AXIS2 LEFT"
 xdotool keyup a
 wait_for "AXIS2 NONE"
 
-# Escape ends the program.  Held as a finger holds it: a press and release
-# within one frame would not be seen by a once-a-frame poll.
+# Taps are on: an instant tap of c (down and up in one go) is a press, and
+# the release follows in the next frame.
+xdotool keydown c keyup c
+wait_for "C_BUTTON RELEASED 1"
+# Two wheel notches, and text typed with shift.
+xdotool mousemove --window "$window" 200 100 click 5 click 5
+wait_for "WHEEL -[12]"
+sleep 0.1
+xdotool type --delay 40 'Ok!'
+wait_for "TYPED !"
+
+# Escape ends the program.
 xdotool keydown Escape
 sleep 0.1
 xdotool keyup Escape
 wait_exit 0
 
-expected="B_BUTTON PRESSED
+expected="INPUT KELK_x
+TYPED x
+B_BUTTON PRESSED
 B_BUTTON RELEASED n
+INPUT KELK_UP
 UP_BUTTON PRESSED
 AXIS1 UP
+AXIS1 STEP UP
+INPUT KELK_RIGHT
 RIGHT_BUTTON PRESSED
 AXIS1 UPRIGHT
+AXIS1 STEP RIGHT
 UP_BUTTON RELEASED n
 AXIS1 RIGHT
 RIGHT_BUTTON RELEASED n
 AXIS1 NONE
+INPUT KELK_z
+TYPED z
 A_BUTTON PRESSED
+INPUT KELK_RETURN
+TYPED U+000D
 A_BUTTON RELEASED n
+INPUT KELK_w
+TYPED w
 AXIS2 UP
+AXIS2 STEP UP
+INPUT KELK_a
+TYPED a
 AXIS2 UPLEFT
+AXIS2 STEP LEFT
 AXIS2 LEFT
-AXIS2 NONE"
-got=$(sed -E 's/ RELEASED [0-9]+$/ RELEASED n/' "$out")
+AXIS2 NONE
+INPUT KELK_c
+TYPED c
+C_BUTTON PRESSED
+C_BUTTON RELEASED n
+WHEELS
+INPUT KELK_LSHIFT
+INPUT KELK_o
+TYPED O
+INPUT KELK_k
+TYPED k
+INPUT KELK_LSHIFT
+INPUT KELK_1
+TYPED !
+INPUT KELK_ESCAPE
+TYPED U+001B"
+# The two notches come in one frame or in two.
+got=$(sed -E 's/ RELEASED [0-9]+$/ RELEASED n/' "$out" |
+      awk '/^(INPUT KELM_BUTTONWHEELDOWN|WHEEL -[12])$/ { if (!w) print "WHEELS"; w = 1; next } { print }')
 [ "$got" = "$expected" ] || fail "printed lines differ from:
 $expected"
 # Held about 0.3 s and about 0.6 s: at 60 frames a second some 18 and 36
@@ -184,7 +227,9 @@ xdotool keydown c
 wait_for "C_BUTTON PRESSED"
 "$close_request" "$window"
 wait_exit 0
-[ "$(cat "$out")" = "C_BUTTON PRESSED" ] || fail "unexpected lines at the window's close"
+[ "$(cat "$out")" = "INPUT KELK_c
+TYPED c
+C_BUTTON PRESSED" ] || fail "unexpected lines at the window's close"
 xdotool keyup c
 
 echo "kelmor_tester under Xvfb: all checks passed"

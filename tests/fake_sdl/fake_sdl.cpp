@@ -83,6 +83,52 @@ void set_key(SDLKey key, bool down) {
 
 void set_mouse_buttons(Uint8 mask) { devices.mouse = mask; }
 
+bool deliver_repeat(const SDL_Event &event) {
+    if (SDL_EventState(event.type, SDL_QUERY) != SDL_ENABLE) return false;
+    SDL_EventFilter filter = SDL_GetEventFilter();
+    SDL_Event queued = event;
+    if (filter != nullptr && filter(&queued) == 0) return false;
+    return SDL_PushEvent(&queued) == 0;
+}
+
+bool deliver(const SDL_Event &event) {
+    switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        const int key = event.key.keysym.sym;
+        const Uint8 down = event.type == SDL_KEYDOWN ? 1 : 0;
+        // SDL keeps no state for a key without a symbol.
+        if (key != SDLK_UNKNOWN && in_range(key, SDLK_LAST)) {
+            if (devices.keys[key] == down) return false;
+            devices.keys[key] = down;
+        }
+        break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+        devices.mouse = static_cast<Uint8>(devices.mouse | SDL_BUTTON(event.button.button));
+        break;
+    case SDL_MOUSEBUTTONUP:
+        devices.mouse = static_cast<Uint8>(devices.mouse & ~SDL_BUTTON(event.button.button));
+        break;
+    case SDL_JOYBUTTONDOWN:
+    case SDL_JOYBUTTONUP:
+        set_button(event.jbutton.which, event.jbutton.button, event.type == SDL_JOYBUTTONDOWN);
+        break;
+    case SDL_JOYAXISMOTION:
+        set_axis(event.jaxis.which, event.jaxis.axis, event.jaxis.value);
+        break;
+    case SDL_JOYHATMOTION:
+        set_hat(event.jhat.which, event.jhat.hat, event.jhat.value);
+        break;
+    default:
+        break;
+    }
+    const bool queued = deliver_repeat(event);
+    if (event.type == SDL_ACTIVEEVENT && event.active.gain == 0 && (event.active.state & SDL_APPINPUTFOCUS) != 0)
+        std::memset(devices.keys, 0, sizeof devices.keys);
+    return queued;
+}
+
 }  // namespace fake_sdl
 
 // The interposed SDL functions, with SDL 1.2's signatures.

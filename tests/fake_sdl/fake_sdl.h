@@ -5,7 +5,11 @@
 // definitions win over the shared SDL library's, so the library under test
 // keeps calling SDL directly while the test decides what SDL reports.
 // Everything else (SDL_Init, SDL_WasInit, the event queue, SDL_PushEvent,
-// video with SDL_VIDEODRIVER=dummy) is the real SDL.
+// the event filter, video with SDL_VIDEODRIVER=dummy) is the real SDL.
+//
+// deliver() gives an event the road that SDL 1.2's drivers give it: the
+// device state changes, then the installed event filter runs and the event
+// is queued if the filter lets it through.
 //
 // Interposed: SDL_NumJoysticks, SDL_JoystickOpen, SDL_JoystickOpened,
 // SDL_JoystickIndex, SDL_JoystickGetAxis, SDL_JoystickNumButtons,
@@ -48,6 +52,19 @@ void set_hat(int index, int hat, Uint8 position);
 void set_key(SDLKey key, bool down);
 // Button mask as SDL_GetMouseState returns it (SDL_BUTTON(b) per button).
 void set_mouse_buttons(Uint8 mask);
+
+// An event from a device, as SDL 1.2 handles one: the state the event
+// reports is set first (key, mouse button, joystick button, axis or hat);
+// a key event that changes no key state is dropped, as SDL drops it; a
+// loss of input focus releases every key and keeps the mouse buttons, as
+// SDL does.  Then, unless SDL_EventState set the event's type to
+// SDL_IGNORE, the installed filter runs (SDL_GetEventFilter) and the event
+// goes into SDL's queue when there is no filter or it returns 1.  Returns
+// whether the event was queued.
+bool deliver(const SDL_Event &event);
+// A key repeat as SDL 1.2 makes one: the same key press again, with no
+// state change, through the filter.
+bool deliver_repeat(const SDL_Event &event);
 
 }  // namespace fake_sdl
 

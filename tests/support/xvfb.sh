@@ -2,11 +2,13 @@
 #   start_xvfb DIR [WIDTHxHEIGHT]
 # Starts an X server of its own on a display it picks itself (its number
 # comes back on fd 3), exports DISPLAY and sets xvfb_pid.  Key repeat is
-# pushed far out so that a held key stays one press.  Returns 1 when the
-# server does not come up; its log is DIR/xvfb.log.
+# pushed far out so that a held key stays one press.  The server does not
+# reset when its last client leaves (xdpyinfo below, or a program run before
+# the next): a client that connects during a reset is refused.  Returns 1
+# when the server does not come up; its log is DIR/xvfb.log.
 start_xvfb() {
     local dir=$1 screen=${2:-640x480}
-    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -ardelay 60000 -arinterval 60000 \
+    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset -ardelay 60000 -arinterval 60000 \
         3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
     xvfb_pid=$!
     local i
