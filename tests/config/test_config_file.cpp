@@ -171,6 +171,7 @@ TEST_F(ConfigFile, WriterCanonicalForm) {
         std::string text;
         const char *const *buttons = kel_default_button_names;
         const char *const *groups = kel_default_group_names;
+        std::string printed = "";
     } cases[] = {
         {"a fresh library writes the eight threshold lines", [] {}, kStartThresholds},
         {"eight bindings in order",
@@ -179,39 +180,50 @@ TEST_F(ConfigFile, WriterCanonicalForm) {
                  kel_add_binding(9, code);
          },
          "END_BUTTON = KELK_h KELK_g KELK_f KELK_e KELK_d KELK_c KELK_b KELK_a\n" + kStartThresholds},
-        {"bindings without a key name are left out",
+        {"bindings without a key name, written straight into the table, are named and left out",
          [] {
-             kel_bindings[0][0] = 0;  // a key without symbol, as the tool captures it
-             kel_add_binding(0, -1);
+             kel_bindings[0][0] = 0;
+             kel_bindings[0][1] = -1;
              kel_add_binding(0, KELK_a);
-             kel_add_binding(1, -1);
+             kel_bindings[1][0] = -298;
          },
-         "A_BUTTON = KELK_a\nB_BUTTON =\n" + kStartThresholds},
+         "A_BUTTON = KELK_a\nB_BUTTON =\n" + kStartThresholds, kel_default_button_names, kel_default_group_names,
+         "Kelmor: binding 0 of user button 0 has no name: not saved\n"
+         "Kelmor: binding -1 of user button 0 has no name: not saved\n"
+         "Kelmor: binding -298 of user button 1 has no name: not saved\n"},
         {"user buttons beyond the name list are not written",
          [] {
              kel_add_binding(1, KELK_b);
              kel_add_binding(15, KELK_p);
          },
          "B1 = KELK_b\n" + kStartThresholds, kTwelveButtons},
-        {"a group entry beyond the named user buttons ends its line",
+        {"a group naming a user button beyond the named ones is named and left out whole",
          [] {
              kel_set_group(0, KELK_a, 12, KELK_b, KELK_c);
              kel_set_group(1, 9, KELK_UP, KELK_DOWN, 10);
          },
-         "AXIS1 = KELK_a\nAXIS2 = END_BUTTON KELK_UP KELK_DOWN\n" + kStartThresholds},
+         kStartThresholds, kel_default_button_names, kel_default_group_names,
+         "Kelmor: group 0 names no input or user button in entry 1: not saved\n"
+         "Kelmor: group 1 names no input or user button in entry 3: not saved\n"},
         {"the button names counted stop at the table's end",
-         [] { kel_set_group(0, 9, 10, KELK_a, KELK_b); },  // 12 names but 10 user buttons
-         "AXIS1 = B9\n" + kStartThresholds, kTwelveButtons},
-        {"a group entry without a key name ends its line", [] { kel_set_group(1, KELK_a, -1, KELK_b, KELK_c); },
-         "AXIS2 = KELK_a\n" + kStartThresholds},
-        {"incomplete groups are left out and at most nine are written",
+         [] {
+             kel_set_group(0, 9, 10, KELK_a, KELK_b);  // 12 names but 10 user buttons
+             kel_set_group(1, 9, 0, KELK_a, KELK_b);
+         },
+         "AXIS2 = B9 B0 KELK_a KELK_b\n" + kStartThresholds, kTwelveButtons, kel_default_group_names,
+         "Kelmor: group 0 names no input or user button in entry 1: not saved\n"},
+        {"a group entry without a key name leaves the group out",
+         [] { kel_set_group(1, KELK_a, -1, KELK_b, KELK_c); }, kStartThresholds, kel_default_button_names,
+         kel_default_group_names, "Kelmor: group 1 names no input or user button in entry 1: not saved\n"},
+        {"incomplete groups are left out, every complete one is written",
          [] {
              for (int32_t g = 0; g < 12; ++g) kel_set_group(g, KELK_0 - g, KELK_a, KELK_b, KELK_c);
              kel_set_group(4, KEL_UNUSED, KELK_a, KELK_b, KELK_c);
          },
          "G0 = KELK_0 KELK_a KELK_b KELK_c\nG1 = KELK_1 KELK_a KELK_b KELK_c\nG2 = KELK_2 KELK_a KELK_b KELK_c\n"
          "G3 = KELK_3 KELK_a KELK_b KELK_c\nG5 = KELK_5 KELK_a KELK_b KELK_c\nG6 = KELK_6 KELK_a KELK_b KELK_c\n"
-         "G7 = KELK_7 KELK_a KELK_b KELK_c\nG8 = KELK_8 KELK_a KELK_b KELK_c\n" +
+         "G7 = KELK_7 KELK_a KELK_b KELK_c\nG8 = KELK_8 KELK_a KELK_b KELK_c\nG9 = KELK_9 KELK_a KELK_b KELK_c\n"
+         "G10 = KELK_COLON KELK_a KELK_b KELK_c\nG11 = KELK_SEMICOLON KELK_a KELK_b KELK_c\n" +
              kStartThresholds,
          kel_default_button_names, twelve_groups.data()},
         {"thresholds in decimal with their sign",
@@ -238,7 +250,7 @@ TEST_F(ConfigFile, WriterCanonicalForm) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(kel_init(), 0);
         c.setup();
-        EXPECT_EQ(printed_by([&] { EXPECT_EQ(written(c.buttons, c.groups), c.text); }), "");
+        EXPECT_EQ(printed_by([&] { EXPECT_EQ(written(c.buttons, c.groups), c.text); }), c.printed);
     }
 }
 
