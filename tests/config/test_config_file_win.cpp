@@ -111,12 +111,13 @@ TEST_F(ConfigFile, LoadTakesOnlyRegularFiles) {
     ASSERT_TRUE(SetFileAttributesA((d / "hidden.conf").string().c_str(), FILE_ATTRIBUTE_HIDDEN));
     fs::create_directory(d / "sub");
     const LoadCase cases[] = {
-        {"a regular file", (d / "key.conf").string(), 0, "b0=KELK_z"},
-        {"the same with forward slashes", (d / "key.conf").generic_string(), 0, "b0=KELK_z"},
-        {"a hidden file", (d / "hidden.conf").string(), 0, "b0=KELK_x"},
-        {"a folder", (d / "sub").string(), -1, ""},
-        {"a device", "NUL", -1, ""},
-        {"a missing file", (d / "missing.conf").string(), -1, ""},
+        {"a regular file", (d / "key.conf").string(), KEL_LOAD_OK, "b0=KELK_z"},
+        {"the same with forward slashes", (d / "key.conf").generic_string(), KEL_LOAD_OK, "b0=KELK_z"},
+        {"a hidden file", (d / "hidden.conf").string(), KEL_LOAD_OK, "b0=KELK_x"},
+        {"a missing file", (d / "missing.conf").string(), KEL_LOAD_NO_FILE, ""},
+        {"a missing folder on the path", (d / "missing" / "key.conf").string(), KEL_LOAD_NO_FILE, ""},
+        {"a folder", (d / "sub").string(), KEL_LOAD_UNREADABLE, ""},
+        {"a device", "NUL", KEL_LOAD_UNREADABLE, ""},
     };
     for (const auto &c : cases) expect_load(c);
 }
