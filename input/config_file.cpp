@@ -26,9 +26,10 @@ const int32_t kIndexedFrom = 33;
 
 // Positions of the names of a null-terminated name list.  A long list is
 // indexed once per read, so that each line costs the same however long the
-// list is: open addressing over a power-of-two table of positions, kept
-// small (4 bytes a place, at most two-thirds full) so that long lists stay
-// in the caches.  Either way the first of equal names is the one found.
+// list is: open addressing over a power-of-two table of places, at most
+// two-thirds full, each holding a name's position and its hash, so that a
+// lookup reads a name only when the hashes agree.  Either way the first of
+// equal names is the one found.
 class NameIndex {
 public:
     // Throws std::bad_alloc, for a long list only.
@@ -39,14 +40,15 @@ public:
         if (count < kIndexedFrom) return;
         size_t capacity = 16;
         while (capacity < static_cast<size_t>(count) + static_cast<size_t>(count) / 2) capacity *= 2;
-        places_.assign(capacity, -1);
+        places_.assign(capacity, Place{0, -1});
         mask_ = capacity - 1;
         for (int32_t i = 0; i < count; ++i) {
-            size_t k = kel_name_hash(names[i], std::strlen(names[i])) & mask_;
+            const uint32_t hash = kel_name_hash(names[i], std::strlen(names[i]));
+            size_t k = hash & mask_;
             bool present = false;
-            for (; places_[k] >= 0 && !present; k = (k + 1) & mask_)
-                present = std::strcmp(names[places_[k]], names[i]) == 0;
-            if (!present) places_[k] = i;
+            for (; places_[k].position >= 0 && !present; k = (k + 1) & mask_)
+                present = places_[k].hash == hash && std::strcmp(names[places_[k].position], names[i]) == 0;
+            if (!present) places_[k] = Place{hash, i};
         }
     }
 
@@ -60,8 +62,9 @@ public:
                 if (std::strcmp(names_[i], word) == 0) return i;
             return -1;
         }
-        for (size_t k = hash & mask_; places_[k] >= 0; k = (k + 1) & mask_)
-            if (std::strcmp(names_[places_[k]], word) == 0) return places_[k];
+        for (size_t k = hash & mask_; places_[k].position >= 0; k = (k + 1) & mask_)
+            if (places_[k].hash == hash && std::strcmp(names_[places_[k].position], word) == 0)
+                return places_[k].position;
         return -1;
     }
 
@@ -69,14 +72,31 @@ public:
         return find(word, indexed() ? kel_name_hash(word, length) : 0);
     }
 
-    // Starts fetching the place of a name that will be looked up soon.
+    // Fetching ahead for a name that will be looked up soon, one step of
+    // the lookup's chain of reads at a time: its place, then the position's
+    // entry of the list, then the name itself.  Each step only starts loads
+    // and changes nothing; -1 where there is nothing to fetch.
     void prefetch(uint32_t hash) const {
         if (indexed()) __builtin_prefetch(&places_[hash & mask_]);
     }
+    int32_t likely_position(uint32_t hash) const {
+        if (!indexed()) return -1;
+        const Place &p = places_[hash & mask_];
+        if (p.position < 0 || p.hash != hash) return -1;
+        __builtin_prefetch(&names_[p.position]);
+        return p.position;
+    }
+    void prefetch_name(int32_t position) const {
+        if (position >= 0) __builtin_prefetch(names_[position]);
+    }
 
 private:
+    struct Place {
+        uint32_t hash;
+        int32_t position;  // in names_, -1 where empty
+    };
     const char *const *names_;
-    std::vector<int32_t> places_;  // positions in names_, -1 where empty
+    std::vector<Place> places_;
     size_t mask_ = 0;
 };
 
@@ -130,11 +150,13 @@ int32_t apply_line(const kel_line_splitter &line, uint32_t first_hash, const Nam
 int32_t read_lines(SDL_RWops *stream, const NameLists &lists) {
     kel_line_splitter line;
     kel_start_lines(&line);
-    // With an indexed list the first word is hashed as soon as it ends and
-    // its places fetched, so that the cache misses overlap the reading of
-    // the rest of the line.
+    // With an indexed list the lookup of a line's first word is started as
+    // soon as that word ends and taken one step further at each later word,
+    // so that its cache misses overlap the reading of the rest of the line
+    // instead of following one another at its end.
     const bool hashing = lists.groups.indexed() || lists.buttons.indexed();
-    bool hashed = false;
+    int fetched_at = 0;  // words of the line when the last step was taken
+    int32_t likely = -1;  // the user button the first word probably names
     uint32_t first_hash = 0;
     unsigned char c;
     for (;;) {
@@ -147,18 +169,28 @@ int32_t read_lines(SDL_RWops *stream, const NameLists &lists) {
             kel_message("Kelmor: too long line read");
             return KEL_LOAD_BAD_FORMAT;
         }
-        if (hashing && !hashed && line.count >= 1) {
-            first_hash = kel_name_hash(line.words[0], static_cast<size_t>(line.lengths[0]));
-            lists.groups.prefetch(first_hash);
-            lists.buttons.prefetch(first_hash);
-            hashed = true;
+        if (hashing && line.count > fetched_at && split == 0) {
+            fetched_at = line.count;
+            if (fetched_at == 1) {
+                first_hash = kel_name_hash(line.words[0], static_cast<size_t>(line.lengths[0]));
+                lists.groups.prefetch(first_hash);
+                lists.buttons.prefetch(first_hash);
+            } else if (fetched_at == 2) {
+                likely = lists.buttons.likely_position(first_hash);
+                if (likely >= 0 && likely < kel_button_count) __builtin_prefetch(kel_bindings[likely], 1);
+            } else if (fetched_at == 3) {
+                lists.buttons.prefetch_name(likely);
+            }
         }
         if (split > 0) {
+            if (hashing && fetched_at == 0 && line.count >= 1)
+                first_hash = kel_name_hash(line.words[0], static_cast<size_t>(line.lengths[0]));
             if (line.count >= 2) {
                 const int32_t result = apply_line(line, first_hash, lists);
                 if (result != KEL_LOAD_OK) return result;
             }
-            hashed = false;
+            fetched_at = 0;
+            likely = -1;
         }
     }
 }

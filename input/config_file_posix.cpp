@@ -280,6 +280,11 @@ ReadStream &read_stream_of(SDL_RWops *rw) { return *static_cast<ReadStream *>(rw
 int SDLCALL stream_read(SDL_RWops *rw, void *ptr, int size, int num) {
     if (size <= 0 || num <= 0) return 0;
     ReadStream &s = read_stream_of(rw);
+    if (size == 1 && num == 1 && s.start < s.end) {
+        // The reader's one byte at a time, straight from the buffer.
+        *static_cast<char *>(ptr) = s.buffer[s.start++];
+        return 1;
+    }
     char *out = static_cast<char *>(ptr);
     const size_t wanted = static_cast<size_t>(size) * static_cast<size_t>(num);
     size_t got = 0;

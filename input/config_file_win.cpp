@@ -72,6 +72,11 @@ FileStream &stream_of(SDL_RWops *rw) { return *static_cast<FileStream *>(rw->hid
 int SDLCALL stream_read(SDL_RWops *rw, void *ptr, int size, int num) {
     if (size <= 0 || num <= 0) return 0;
     FileStream &s = stream_of(rw);
+    if (size == 1 && num == 1 && s.start < s.end) {
+        // The reader's one byte at a time, straight from the buffer.
+        *static_cast<char *>(ptr) = s.buffer[s.start++];
+        return 1;
+    }
     char *out = static_cast<char *>(ptr);
     const uint64_t wanted = static_cast<uint64_t>(size) * static_cast<uint64_t>(num);
     uint64_t got = 0;
