@@ -12,7 +12,8 @@
  * Calling order for a game:
  *   SDL_Init(...);                       video and/or joystick subsystems
  *   kel_init();                          tables, thresholds, joysticks 0 and 1
- *   kel_load_config_default_names("save/key.conf");
+ *   kel_resize_buttons(n);               only for more than ten user buttons
+ *   kel_load_config_default_names("save/key.conf");  then kel_last_load_error()
  *   each frame: kel_update(); then kel_pressed(), kel_held(), kel_group_state() ...
  *
  * Everything runs on the one thread that handles SDL's events; nothing is
