@@ -27,9 +27,10 @@ const int32_t kIndexedFrom = 33;
 // Positions of the names of a null-terminated name list.  A long list is
 // indexed once per read, so that each line costs the same however long the
 // list is: open addressing over a power-of-two table of places, at most
-// two-thirds full, each holding a name's position and its hash, so that a
-// lookup reads a name only when the hashes agree.  Either way the first of
-// equal names is the one found.
+// two-thirds full, each holding a name's position, its hash and the name
+// itself, so that a lookup reads a name only when the hashes agree, and
+// reaches it in one step.  Either way the first of equal names is the one
+// found.
 class NameIndex {
 public:
     // Throws std::bad_alloc, for a long list only.
@@ -40,15 +41,15 @@ public:
         if (count < kIndexedFrom) return;
         size_t capacity = 16;
         while (capacity < static_cast<size_t>(count) + static_cast<size_t>(count) / 2) capacity *= 2;
-        places_.assign(capacity, Place{0, -1});
+        places_.assign(capacity, Place{0, -1, nullptr});
         mask_ = capacity - 1;
         for (int32_t i = 0; i < count; ++i) {
             const uint32_t hash = kel_name_hash(names[i], std::strlen(names[i]));
             size_t k = hash & mask_;
             bool present = false;
             for (; places_[k].position >= 0 && !present; k = (k + 1) & mask_)
-                present = places_[k].hash == hash && std::strcmp(names[places_[k].position], names[i]) == 0;
-            if (!present) places_[k] = Place{hash, i};
+                present = places_[k].hash == hash && std::strcmp(places_[k].name, names[i]) == 0;
+            if (!present) places_[k] = Place{hash, i, names[i]};
         }
     }
 
@@ -63,8 +64,7 @@ public:
             return -1;
         }
         for (size_t k = hash & mask_; places_[k].position >= 0; k = (k + 1) & mask_)
-            if (places_[k].hash == hash && std::strcmp(names_[places_[k].position], word) == 0)
-                return places_[k].position;
+            if (places_[k].hash == hash && std::strcmp(places_[k].name, word) == 0) return places_[k].position;
         return -1;
     }
 
@@ -73,27 +73,26 @@ public:
     }
 
     // Fetching ahead for a name that will be looked up soon, one step of
-    // the lookup's chain of reads at a time: its place, then the position's
-    // entry of the list, then the name itself.  Each step only starts loads
-    // and changes nothing; -1 where there is nothing to fetch.
+    // the lookup's chain of reads at a time: its place, then the name the
+    // place holds.  Neither changes anything.
     void prefetch(uint32_t hash) const {
         if (indexed()) __builtin_prefetch(&places_[hash & mask_]);
     }
+    // The position a lookup of hash will most likely give, its name fetched;
+    // -1 when there is none.
     int32_t likely_position(uint32_t hash) const {
         if (!indexed()) return -1;
         const Place &p = places_[hash & mask_];
         if (p.position < 0 || p.hash != hash) return -1;
-        __builtin_prefetch(&names_[p.position]);
+        __builtin_prefetch(p.name);
         return p.position;
-    }
-    void prefetch_name(int32_t position) const {
-        if (position >= 0) __builtin_prefetch(names_[position]);
     }
 
 private:
     struct Place {
         uint32_t hash;
         int32_t position;  // in names_, -1 where empty
+        const char *name;  // names_[position]
     };
     const char *const *names_;
     std::vector<Place> places_;
@@ -178,8 +177,6 @@ int32_t read_lines(SDL_RWops *stream, const NameLists &lists) {
             } else if (fetched_at == 2) {
                 likely = lists.buttons.likely_position(first_hash);
                 if (likely >= 0 && likely < kel_button_count) __builtin_prefetch(kel_bindings[likely], 1);
-            } else if (fetched_at == 3) {
-                lists.buttons.prefetch_name(likely);
             }
         }
         if (split > 0) {
