@@ -583,9 +583,9 @@ KELMOR_API int32_t kel_last_load_error(void);
  * KEL_LOAD_BAD_FORMAT), when a read returns a negative count
  * (KEL_LOAD_UNREADABLE; SDL 1.2's own file streams give 0 on an error as at
  * the end, so the library opens files itself) or when the tables cannot
- * grow (KEL_LOAD_NO_MEMORY).  Lines before the stop stay applied.  With the
- * short name lists of a game it allocates nothing unless the tables grow;
- * lists of more than a few dozen names are indexed first. */
+ * grow (KEL_LOAD_NO_MEMORY).  Lines before the stop stay applied.  With name
+ * lists of up to 32 names it allocates nothing unless the tables grow;
+ * longer lists are indexed first. */
 KELMOR_API int32_t kel_read_config(SDL_RWops *stream, const char *const *button_names,
                         const char *const *group_names);
 

@@ -3,6 +3,8 @@
 // every platform does them.
 #include "config_test_support.h"
 
+#include "count_news.h"
+
 // Allocation seam: this program's kel_realloc replaces the library's, so a
 // load can meet a table that cannot grow.
 namespace {
@@ -374,6 +376,34 @@ TEST_F(ConfigFile, LoadResultsOfStreams) {
     TestStream ok("A_BUTTON = KELK_a\n");
     EXPECT_EQ(kel_read_config(ok.rw(), kel_default_button_names, kel_default_group_names), 0);
     EXPECT_EQ(kel_last_load_error(), KEL_LOAD_OK);
+}
+
+// A game's load, with its few dozen names, allocates nothing, so it cannot
+// fail for memory; only longer lists are indexed.
+TEST_F(ConfigFile, ShortNameListsAreReadWithoutAllocating) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 40; ++i) names.push_back("N" + std::to_string(i));
+    const struct {
+        int32_t names;
+        bool allocates;
+    } cases[] = {{10, false}, {32, false}, {33, true}, {40, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.names);
+        std::vector<const char *> list;
+        for (int32_t i = 0; i < c.names; ++i) list.push_back(names[i].c_str());
+        list.push_back(nullptr);
+        ASSERT_EQ(kel_init(), 0);
+        ASSERT_EQ(kel_resize_buttons(c.names), 0);
+        TestStream in("N0 = KELK_a\nN9 = KELK_b\nAXIS1 = N0 N9 KELK_c KELK_d\nKELCONFIG_JOYSTICK0_THRESHOULD_UP=1\n");
+        news = 0;
+        counting_news = true;
+        const int32_t result = kel_read_config(in.rw(), list.data(), kel_default_group_names);
+        counting_news = false;
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(news > 0, c.allocates);
+        const std::string size = c.names == 10 ? "" : "buttons=" + std::to_string(c.names) + " ";
+        EXPECT_EQ(changes(), size + "b0=KELK_a b9=KELK_b g0=0,9,KELK_c,KELK_d j0U=1");
+    }
 }
 
 // Tables built through the calls survive a save and a load unchanged, and a
