@@ -5,7 +5,8 @@
 // SDL's own file stream.  A load that looked names up by scanning would grow
 // with the square of the lines; this one should stay within 1.5 times the
 // floor at every size and in either order.  BM_ReadSdlStream is the reader on
-// SDL's stream instead of the library's own, to tell the two costs apart.
+// SDL's stream instead of the library's own, to tell the two costs apart;
+// BM_IndexOnly what indexing the name list costs a load.
 //
 //   bench_config_load
 //   bench_config_load --benchmark_filter=Load
@@ -155,6 +156,22 @@ void BM_ReadSdlStream(benchmark::State &state) {
     check_last_line(state, lines);
 }
 
+// What a load pays before its first line: indexing the name list, read
+// here from an empty stream.
+void BM_IndexOnly(benchmark::State &state) {
+    start_once();
+    const Fixture &f = fixture(state.range(0), state.range(1) != 0);
+    for (auto _ : state) {
+        SDL_RWops *in = SDL_RWFromConstMem("", 0);
+        const int32_t result = in != nullptr ? kel_read_config(in, f.list.data(), kel_default_group_names) : -1;
+        if (in != nullptr) SDL_RWclose(in);
+        if (result != 0) {
+            state.SkipWithError("read failed");
+            break;
+        }
+    }
+}
+
 void sizes(benchmark::internal::Benchmark *b) {
     for (int64_t order : {0, 1})
         for (int64_t lines : {10, 1000, 100000, 1000000}) b->Args({lines, order});
@@ -165,4 +182,5 @@ void sizes(benchmark::internal::Benchmark *b) {
 BENCHMARK(BM_FloorReadBytes)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Load)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadSdlStream)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IndexOnly)->Args({100000, 0})->Args({1000000, 0})->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();
