@@ -1,4 +1,5 @@
-// See count_news.h.
+// See count_news.h.  Every form of new and delete is replaced, so that each
+// pair meets the same malloc and free.
 #include "count_news.h"
 
 #include <cstdlib>
@@ -7,12 +8,28 @@
 bool counting_news = false;
 long news = 0;
 
-void *operator new(std::size_t size) {
+namespace {
+void *allocate(std::size_t size) {
     if (counting_news) ++news;
-    void *p = std::malloc(size != 0 ? size : 1);
+    return std::malloc(size != 0 ? size : 1);
+}
+}  // namespace
+
+void *operator new(std::size_t size) {
+    void *p = allocate(size);
     if (p == nullptr) throw std::bad_alloc();
     return p;
 }
-
+void *operator new[](std::size_t size) {
+    void *p = allocate(size);
+    if (p == nullptr) throw std::bad_alloc();
+    return p;
+}
+void *operator new(std::size_t size, const std::nothrow_t &) noexcept { return allocate(size); }
+void *operator new[](std::size_t size, const std::nothrow_t &) noexcept { return allocate(size); }
 void operator delete(void *p) noexcept { std::free(p); }
+void operator delete[](void *p) noexcept { std::free(p); }
 void operator delete(void *p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void *p, std::size_t) noexcept { std::free(p); }
+void operator delete(void *p, const std::nothrow_t &) noexcept { std::free(p); }
+void operator delete[](void *p, const std::nothrow_t &) noexcept { std::free(p); }
