@@ -1,14 +1,23 @@
-# Install rules of the library: the header, the library, a CMake package
-# (find_package(kelmor 1) + kelmor::kelmor) and a pkg-config file.
+# Install rules of the library: the header, the kinds built (KELMOR_SHARED,
+# KELMOR_STATIC), a CMake package (find_package(kelmor 1) + kelmor::kelmor,
+# the shared library where installed, and kelmor::kelmor_static) and one
+# pkg-config file that describes the prefix whichever kinds it holds.
 include(CMakePackageConfigHelpers)
 
 set(KELMOR_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/kelmor)
 
-install(TARGETS kelmor EXPORT kelmorTargets
+set(kelmor_installed_targets)
+if(KELMOR_SHARED)
+  list(APPEND kelmor_installed_targets kelmor_shared)
+endif()
+if(KELMOR_STATIC)
+  list(APPEND kelmor_installed_targets kelmor_static)
+endif()
+install(TARGETS ${kelmor_installed_targets} EXPORT kelmorTargets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  PUBLIC_HEADER DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/input/kelmor.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(EXPORT kelmorTargets NAMESPACE kelmor:: DESTINATION ${KELMOR_CMAKE_DIR})
 
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/kelmorConfig.cmake.in
@@ -21,18 +30,30 @@ install(FILES ${PROJECT_BINARY_DIR}/kelmorConfig.cmake ${PROJECT_BINARY_DIR}/kel
   DESTINATION ${KELMOR_CMAKE_DIR})
 
 # The prefix is found from the .pc file's own place, so the installed tree
-# can be moved.  A shared library brings its C++ runtime along; a static one
-# leaves it to the game's link line (Libs.private, read with --static).
+# can be moved.  "-lkelmor" takes the shared library where there is one; a
+# shared library brings its C++ runtime along, the static one leaves it and
+# libm to the game's link line: in Libs.private (read with --static) beside a
+# shared library, in Libs where the static library is alone, so that both
+# the plain and the --static line link.
 file(RELATIVE_PATH KELMOR_PC_TO_PREFIX ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
-if(KELMOR_LIBRARY_TYPE STREQUAL "STATIC_LIBRARY")
-  set(KELMOR_PC_CFLAGS_STATIC " -DKELMOR_STATIC")
-  set(KELMOR_PC_LIBS_PRIVATE "")
-  if(KELMOR_CXX_RUNTIME)
-    set(KELMOR_PC_LIBS_PRIVATE "-l${KELMOR_CXX_RUNTIME}")
-  endif()
-else()
-  set(KELMOR_PC_CFLAGS_STATIC "")
-  set(KELMOR_PC_LIBS_PRIVATE "")
+set(kelmor_static_needs "")
+if(KELMOR_CXX_RUNTIME)
+  set(kelmor_static_needs "-l${KELMOR_CXX_RUNTIME}")
+endif()
+if(NOT WIN32)
+  string(APPEND kelmor_static_needs " -lm")
+endif()
+string(STRIP "${kelmor_static_needs}" kelmor_static_needs)
+set(KELMOR_PC_LIBS "-L\${libdir} -lkelmor")
+set(KELMOR_PC_LIBS_PRIVATE "")
+set(KELMOR_PC_CFLAGS "-I\${includedir}")
+# Beside a shared library "-lkelmor" is always the shared one, so only the
+# static library alone is compiled for with KELMOR_STATIC.
+if(KELMOR_STATIC AND NOT KELMOR_SHARED)
+  string(APPEND KELMOR_PC_LIBS " ${kelmor_static_needs}")
+  string(APPEND KELMOR_PC_CFLAGS " -DKELMOR_STATIC")
+elseif(KELMOR_STATIC)
+  set(KELMOR_PC_LIBS_PRIVATE "${kelmor_static_needs}")
 endif()
 configure_file(${PROJECT_SOURCE_DIR}/input/kelmor.pc.in ${PROJECT_BINARY_DIR}/kelmor.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/kelmor.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

@@ -117,8 +117,16 @@ TEST_F(GuideGame, LookFollowsTheSecondStickAndQuitIsSeen) {
 }
 
 TEST_F(GuideGame, LoadsAndSavesInTheGamesOwnNames) {
+    ASSERT_EQ(controls_start(), 0);
+    EXPECT_EQ(kel_button_count, GAME_BUTTON_COUNT);
     ASSERT_EQ(controls_load((kRoot / "examples/guide/game.conf").string().c_str()), 0);
+    EXPECT_EQ(kel_last_load_error(), KEL_LOAD_OK);
     EXPECT_EQ(row(GAME_JUMP), (std::vector<int16_t>{KELK_z, KELJ1_BUTTON0}));
+    // The file over the game's defaults: its PAUSE line wins whole, the
+    // buttons it leaves out get the defaults.
+    EXPECT_EQ(row(GAME_PAUSE), (std::vector<int16_t>{KELK_PAUSE}));
+    EXPECT_EQ(row(GAME_ZOOM_OUT), (std::vector<int16_t>{KELK_MINUS, KELJ1_BUTTON5}));
+    EXPECT_EQ(kel_button_count, GAME_BUTTON_COUNT);
     EXPECT_EQ(std::vector<int16_t>(kel_groups[GAME_MOVE], kel_groups[GAME_MOVE] + 4),
               (std::vector<int16_t>{GAME_UP, GAME_RIGHT, GAME_DOWN, GAME_LEFT}));
     EXPECT_EQ(kel_neg_threshold[0][0], 12000);
@@ -141,16 +149,19 @@ TEST_F(GuideGame, AFileThatCannotBeLoadedGivesTheDefaultsAlone) {
         fs::path path;
         std::string printed;
     } cases[] = {
-        {missing, missing.string() + ": cannot load, using the default controls\n"},
+        {missing, ""},  // no file yet: a first start, nothing to say
         {broken, "Kelmor: invalid KELCONFIG: KELCONFIG_JOYSTICK7_THRESHOULD_UP" + broken.string() +
                      ": cannot load, using the default controls\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path.string());
-        ASSERT_EQ(kel_init(), 0);
+        ASSERT_EQ(controls_start(), 0);
         EXPECT_EQ(printed_by([&] { EXPECT_EQ(controls_load(c.path.string().c_str()), -1); }), c.printed);
         EXPECT_EQ(row(GAME_JUMP), (std::vector<int16_t>{KELK_SPACE, KELJ1_BUTTON0}));
         EXPECT_EQ(row(GAME_FIRE), (std::vector<int16_t>{KELK_LCTRL, KELJ1_BUTTON1}));
+        EXPECT_EQ(row(GAME_ZOOM_OUT), (std::vector<int16_t>{KELK_MINUS, KELJ1_BUTTON5}));
+        // Started again for the defaults, with room for every button.
+        EXPECT_EQ(kel_button_count, GAME_BUTTON_COUNT);
     }
 }
 

@@ -1,4 +1,5 @@
-// User buttons, direction groups, their presets and the default name lists.
+// User buttons, direction groups, their presets and the default name lists:
+// everything that reads or writes the user-button and group tables.
 #include "kelmor.h"
 #include "kel_internal.h"
 
@@ -6,8 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-// User-button table; changed by resizing, kel_add_binding and the tool's
-// binding capture; the counters by kel_update.
+// User-button table; changed by resizing, kel_add_binding, kel_set_binding
+// and the tool's binding capture; the counters by kel_update.
 int32_t kel_button_count;
 int32_t *kel_button_counters;
 int16_t (*kel_bindings)[KEL_MAX_BINDINGS];
@@ -62,6 +63,21 @@ int32_t refuse_count(int32_t count) {
 int32_t out_of_memory() {
     kel_message("Kelmor: out of memory\n");
     return -1;
+}
+
+// Every binding must have a name: the configuration file names each one, so
+// a nameless code would be lost on the next save.
+bool refuse_nameless(int32_t code) {
+    if (code == KEL_UNUSED || kel_input_name(code) != nullptr) return false;
+    kel_message("Kelmor: input code %d has no name\n", static_cast<int>(code));
+    return true;
+}
+
+// Entries in use at the front of a row, up to the first KEL_UNUSED.
+int used_entries(const int16_t *row) {
+    int n = 0;
+    while (n < KEL_MAX_BINDINGS && row[n] != KEL_UNUSED) ++n;
+    return n;
 }
 
 }  // namespace
@@ -130,6 +146,7 @@ extern "C" int32_t kel_add_binding(int32_t button, int32_t code) {
         kel_message("Kelmor: illegal button addid %d", static_cast<int>(code));
         return -1;
     }
+    if (refuse_nameless(code)) return -1;
     if (button < 0) {
         kel_message("Kelmor: illegal user button %d\n", static_cast<int>(button));
         return -1;
@@ -147,6 +164,40 @@ extern "C" int32_t kel_add_binding(int32_t button, int32_t code) {
     }
     kel_message("Kelmor: too many buttons in user button %d\n", static_cast<int>(button));
     return -1;
+}
+
+extern "C" int32_t kel_set_binding(int32_t button, int32_t position, int32_t code) {
+    if (button < 0 || button >= kel_button_count) {
+        kel_message("Kelmor: illegal user button %d\n", static_cast<int>(button));
+        return -1;
+    }
+    if (position < 0 || position >= KEL_MAX_BINDINGS) {
+        kel_message("Kelmor: illegal binding position %d\n", static_cast<int>(position));
+        return -1;
+    }
+    if (code >= 0 || code < KEL_UNUSED) {
+        kel_message("Kelmor: illegal binding code %d\n", static_cast<int>(code));
+        return -1;
+    }
+    if (refuse_nameless(code)) return -1;
+    int16_t *row = kel_bindings[button];
+    const int used = used_entries(row);
+    if (code == KEL_UNUSED) {
+        // Removing closes the gap, so that readers, which stop at the first
+        // KEL_UNUSED, still see every later binding.
+        if (position >= used) return 0;
+        for (int k = position; k + 1 < used; ++k) row[k] = row[k + 1];
+        row[used - 1] = KEL_UNUSED;
+        return 0;
+    }
+    // A full row has used == 8 > position, so this never writes past it.
+    row[position < used ? position : used] = static_cast<int16_t>(code);
+    return 0;
+}
+
+extern "C" int32_t kel_binding_count(int32_t button) {
+    if (button < 0 || button >= kel_button_count) return 0;
+    return used_entries(kel_bindings[button]);
 }
 
 extern "C" void kel_set_group(int32_t group, int32_t up, int32_t right, int32_t down,
@@ -199,4 +250,11 @@ extern "C" int32_t kel_group_state(int32_t group) {
     const int16_t *row = kel_groups[group];
     return (kel_counter(row[0]) > 0 ? KEL_DIR_UP : 0) | (kel_counter(row[2]) > 0 ? KEL_DIR_DOWN : 0) |
            (kel_counter(row[3]) > 0 ? KEL_DIR_LEFT : 0) | (kel_counter(row[1]) > 0 ? KEL_DIR_RIGHT : 0);
+}
+
+extern "C" int32_t kel_group_complete(int32_t group) {
+    if (group < 0 || group >= kel_group_count) return 0;
+    for (int16_t entry : kel_groups[group])
+        if (entry == KEL_UNUSED) return 0;
+    return 1;
 }

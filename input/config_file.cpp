@@ -20,48 +20,82 @@ namespace {
 
 using Words = char[KEL_LINE_WORDS][KEL_WORD_LENGTH + 1];
 
-// Positions of the names of a null-terminated name list, built once per read
-// so that each line costs the same however long the list is.  Open
-// addressing over a power-of-two table of positions, kept small (4 bytes a
-// place, at most two-thirds full) so that long lists stay in the caches; the
-// first of equal names is kept.
+// Lists up to this long are searched from the front, which for a game's
+// few dozen names costs little and allocates nothing.
+const int32_t kIndexedFrom = 33;
+
+// Positions of the names of a null-terminated name list.  A long list is
+// indexed once per read, so that each line costs the same however long the
+// list is: open addressing over a power-of-two table of places, at most
+// two-thirds full, each holding a name's position, its hash and the name
+// itself, so that a lookup reads a name only when the hashes agree, and
+// reaches it in one step.  Either way the first of equal names is the one
+// found.
 class NameIndex {
 public:
+    // Throws std::bad_alloc, for a long list only.
     explicit NameIndex(const char *const *names) : names_(names) {
         if (names == nullptr) return;
         int32_t count = 0;
         while (names[count] != nullptr && count < INT32_MAX) ++count;
+        if (count < kIndexedFrom) return;
         size_t capacity = 16;
         while (capacity < static_cast<size_t>(count) + static_cast<size_t>(count) / 2) capacity *= 2;
-        places_.assign(capacity, -1);
+        places_.assign(capacity, Place{0, -1, nullptr});
         mask_ = capacity - 1;
         for (int32_t i = 0; i < count; ++i) {
-            size_t k = kel_name_hash(names[i], std::strlen(names[i])) & mask_;
+            const uint32_t hash = kel_name_hash(names[i], std::strlen(names[i]));
+            size_t k = hash & mask_;
             bool present = false;
-            for (; places_[k] >= 0 && !present; k = (k + 1) & mask_)
-                present = std::strcmp(names[places_[k]], names[i]) == 0;
-            if (!present) places_[k] = i;
+            for (; places_[k].position >= 0 && !present; k = (k + 1) & mask_)
+                present = places_[k].hash == hash && std::strcmp(places_[k].name, names[i]) == 0;
+            if (!present) places_[k] = Place{hash, i, names[i]};
         }
     }
 
-    // Position of word in the list, or -1.
-    int32_t find(const char *word, size_t length) const { return find(word, kel_name_hash(word, length)); }
+    bool indexed() const { return !places_.empty(); }
 
+    // Position of word in the list, or -1; hash is the word's, needed only
+    // when the list is indexed.
     int32_t find(const char *word, uint32_t hash) const {
-        if (places_.empty()) return -1;
-        for (size_t k = hash & mask_; places_[k] >= 0; k = (k + 1) & mask_)
-            if (std::strcmp(names_[places_[k]], word) == 0) return places_[k];
+        if (!indexed()) {
+            for (int32_t i = 0; names_ != nullptr && names_[i] != nullptr; ++i)
+                if (std::strcmp(names_[i], word) == 0) return i;
+            return -1;
+        }
+        for (size_t k = hash & mask_; places_[k].position >= 0; k = (k + 1) & mask_)
+            if (places_[k].hash == hash && std::strcmp(places_[k].name, word) == 0) return places_[k].position;
         return -1;
     }
 
-    // Starts fetching the place of a name that will be looked up soon.
+    int32_t find(const char *word, size_t length) const {
+        return find(word, indexed() ? kel_name_hash(word, length) : 0);
+    }
+
+    // Fetching ahead for a name that will be looked up soon, one step of
+    // the lookup's chain of reads at a time: its place, then the name the
+    // place holds.  Neither changes anything.
     void prefetch(uint32_t hash) const {
-        if (!places_.empty()) __builtin_prefetch(&places_[hash & mask_]);
+        if (indexed()) __builtin_prefetch(&places_[hash & mask_]);
+    }
+    // The position a lookup of hash will most likely give, its name fetched;
+    // -1 when there is none.
+    int32_t likely_position(uint32_t hash) const {
+        if (!indexed()) return -1;
+        const Place &p = places_[hash & mask_];
+        if (p.position < 0 || p.hash != hash) return -1;
+        __builtin_prefetch(p.name);
+        return p.position;
     }
 
 private:
+    struct Place {
+        uint32_t hash;
+        int32_t position;  // in names_, -1 where empty
+        const char *name;  // names_[position]
+    };
     const char *const *names_;
-    std::vector<int32_t> places_;  // positions in names_, -1 where empty
+    std::vector<Place> places_;
     size_t mask_ = 0;
 };
 
@@ -80,65 +114,82 @@ bool apply_threshold(const Words &words) {
 }
 
 // A group line changes its group only when all four entries resolve.
-void apply_group(int32_t group, const kel_line_splitter &line, const NameIndex &buttons) {
-    if (line.count != 5) return;
+// KEL_LOAD_NO_MEMORY when the group table could not grow to hold it.
+int32_t apply_group(int32_t group, const kel_line_splitter &line, const NameIndex &buttons) {
+    if (line.count != 5) return KEL_LOAD_OK;
     int32_t entries[4];
     for (int k = 0; k < 4; ++k) {
         const char *word = line.words[k + 1];
         const int32_t button = buttons.find(word, static_cast<size_t>(line.lengths[k + 1]));
         entries[k] = button >= 0 ? button : kel_code_by_name(word);
-        if (entries[k] == KEL_UNUSED) return;
+        if (entries[k] == KEL_UNUSED) return KEL_LOAD_OK;
     }
     kel_set_group(group, entries[0], entries[1], entries[2], entries[3]);
+    return group < kel_group_count ? KEL_LOAD_OK : KEL_LOAD_NO_MEMORY;
 }
 
 // Applies one ended line of 2 .. 9 words, whose first word has the hash
-// first_hash; false when it is a format error.
-bool apply_line(const kel_line_splitter &line, uint32_t first_hash, const NameLists &lists) {
+// first_hash: KEL_LOAD_OK, or what stops the load.
+int32_t apply_line(const kel_line_splitter &line, uint32_t first_hash, const NameLists &lists) {
     const char *first = line.words[0];
-    if (kel_is_threshold_key(first)) return apply_threshold(line.words);
+    if (kel_is_threshold_key(first)) return apply_threshold(line.words) ? KEL_LOAD_OK : KEL_LOAD_BAD_FORMAT;
     const int32_t group = lists.groups.find(first, first_hash);
-    if (group >= 0) {
-        apply_group(group, line, lists.buttons);
-        return true;
-    }
+    if (group >= 0) return apply_group(group, line, lists.buttons);
     const int32_t button = lists.buttons.find(first, first_hash);
-    if (button >= 0) {
-        // Unknown names give KEL_UNUSED, which adds nothing; a full row only
-        // prints its message, and the line goes on.
-        for (int k = 1; k < line.count; ++k) kel_add_binding(button, kel_code_by_name(line.words[k]));
-    }
-    return true;
+    if (button < 0) return KEL_LOAD_OK;
+    // Unknown names give KEL_UNUSED, which adds nothing; a full row only
+    // prints its message, and the line goes on.  A table that could not
+    // grow to hold the button ends the load: what follows would be lost too.
+    for (int k = 1; k < line.count; ++k)
+        if (kel_add_binding(button, kel_code_by_name(line.words[k])) != 0 && button >= kel_button_count)
+            return KEL_LOAD_NO_MEMORY;
+    return KEL_LOAD_OK;
 }
 
 int32_t read_lines(SDL_RWops *stream, const NameLists &lists) {
     kel_line_splitter line;
     kel_start_lines(&line);
-    // The first word is hashed as soon as it ends and its places in the
-    // indexes fetched, so that with long lists the cache misses overlap the
-    // reading of the rest of the line.
-    bool hashed = false;
+    // With an indexed list the lookup of a line's first word is started as
+    // soon as that word ends and taken one step further at each later word,
+    // so that its cache misses overlap the reading of the rest of the line
+    // instead of following one another at its end.
+    const bool hashing = lists.groups.indexed() || lists.buttons.indexed();
+    int fetched_at = 0;  // words of the line when the last step was taken
+    int32_t likely = -1;  // the user button the first word probably names
     uint32_t first_hash = 0;
     unsigned char c;
-    while (SDL_RWread(stream, &c, 1, 1) == 1) {
+    for (;;) {
+        const int got = SDL_RWread(stream, &c, 1, 1);
+        // The words of a last line without a line end are dropped.
+        if (got == 0) return KEL_LOAD_OK;
+        if (got < 0) return KEL_LOAD_UNREADABLE;
         const int split = kel_split_byte(&line, c);
         if (split < 0) {
             kel_message("Kelmor: too long line read");
-            return -1;
+            return KEL_LOAD_BAD_FORMAT;
         }
-        if (!hashed && line.count >= 1) {
-            first_hash = kel_name_hash(line.words[0], static_cast<size_t>(line.lengths[0]));
-            lists.groups.prefetch(first_hash);
-            lists.buttons.prefetch(first_hash);
-            hashed = true;
+        if (hashing && line.count > fetched_at && split == 0) {
+            fetched_at = line.count;
+            if (fetched_at == 1) {
+                first_hash = kel_name_hash(line.words[0], static_cast<size_t>(line.lengths[0]));
+                lists.groups.prefetch(first_hash);
+                lists.buttons.prefetch(first_hash);
+            } else if (fetched_at == 2) {
+                likely = lists.buttons.likely_position(first_hash);
+                if (likely >= 0 && likely < kel_button_count) __builtin_prefetch(kel_bindings[likely], 1);
+            }
         }
         if (split > 0) {
-            if (line.count >= 2 && !apply_line(line, first_hash, lists)) return -1;
-            hashed = false;
+            if (hashing && fetched_at == 0 && line.count >= 1)
+                first_hash = kel_name_hash(line.words[0], static_cast<size_t>(line.lengths[0]));
+            if (line.count >= 2) {
+                const int32_t result = apply_line(line, first_hash, lists);
+                if (result != KEL_LOAD_OK) return result;
+            }
+            fetched_at = 0;
+            likely = -1;
         }
     }
-    // The words of a last line without a line end are dropped.
-    return 0;
 }
 
 // One SDL_RWwrite per line; a short count is a failed write.
@@ -151,6 +202,21 @@ bool write_line(SDL_RWops *stream, const char *line, size_t size) {
 int32_t out_of_memory() {
     kel_message("Kelmor: out of memory\n");
     return -1;
+}
+
+// Set by every load, read by kel_last_load_error.
+int32_t last_load_error = KEL_LOAD_OK;
+
+int32_t load_result(int32_t error) {
+    last_load_error = error;
+    return error == KEL_LOAD_OK ? 0 : -1;
+}
+
+// Name of a group entry in the file: a key name, or the name of a user
+// button among the first named_buttons; NULL when the file cannot name it.
+const char *entry_name(int32_t entry, const char *const *button_names, int32_t named_buttons) {
+    if (entry < 0) return kel_input_name(entry);
+    return entry < named_buttons ? button_names[entry] : nullptr;
 }
 
 }  // namespace
@@ -168,31 +234,35 @@ void kel_render_config(std::string *text, const char *const *button_names,
             out.append(button_names[named_buttons]).append(" =");
             for (int k = 0; k < KEL_MAX_BINDINGS && row[k] != KEL_UNUSED; ++k) {
                 const char *name = kel_input_name(row[k]);
-                if (name != nullptr) out.append(" ").append(name);
+                if (name != nullptr)
+                    out.append(" ").append(name);
+                else
+                    kel_message("Kelmor: binding %d of user button %d has no name: not saved\n",
+                                static_cast<int>(row[k]), static_cast<int>(named_buttons));
             }
             out.append("\n");
         }
     }
 
-    // At most nine group lines, AXIS1 .. AXIS9.
-    for (int32_t g = 0; group_names != nullptr && g < kel_group_count && g <= 8 &&
-                        group_names[g] != nullptr;
-         ++g) {
+    // Every complete group the name list and the table reach.  A group with
+    // an entry the file cannot name is left out whole: a line naming only
+    // part of it would be ignored by the reader anyway.
+    for (int32_t g = 0; group_names != nullptr && g < kel_group_count && group_names[g] != nullptr; ++g) {
         const int16_t *entries = kel_groups[g];
-        bool complete = true;
-        for (int k = 0; k < 4; ++k) complete = complete && entries[k] != KEL_UNUSED;
-        if (!complete) continue;
-        out.append(group_names[g]).append(" =");
-        for (int k = 0; k < 4; ++k) {
-            const int32_t entry = entries[k];
-            const char *name = entry < 0 ? kel_input_name(entry)
-                               : entry < named_buttons ? button_names[entry]
-                                                       : nullptr;
-            // Ending early leaves a line that the reader ignores, rather
-            // than one naming the wrong input.
-            if (name == nullptr) break;
-            out.append(" ").append(name);
+        if (!kel_group_complete(g)) continue;
+        const char *names[4];
+        int unnamed = -1;
+        for (int k = 0; k < 4 && unnamed < 0; ++k) {
+            names[k] = entry_name(entries[k], button_names, named_buttons);
+            if (names[k] == nullptr) unnamed = k;
         }
+        if (unnamed >= 0) {
+            kel_message("Kelmor: group %d names no input or user button in entry %d: not saved\n",
+                        static_cast<int>(g), unnamed);
+            continue;
+        }
+        out.append(group_names[g]).append(" =");
+        for (const char *name : names) out.append(" ").append(name);
         out.append("\n");
     }
 
@@ -215,14 +285,17 @@ void kel_render_config(std::string *text, const char *const *button_names,
     }
 }
 
+extern "C" int32_t kel_last_load_error(void) { return last_load_error; }
+
 extern "C" int32_t kel_read_config(SDL_RWops *stream, const char *const *button_names,
                                    const char *const *group_names) {
-    if (stream == nullptr) return -1;
+    if (stream == nullptr) return load_result(KEL_LOAD_UNREADABLE);
     try {
         const NameLists lists{NameIndex(button_names), NameIndex(group_names)};
-        return read_lines(stream, lists);
+        return load_result(read_lines(stream, lists));
     } catch (const std::bad_alloc &) {
-        return out_of_memory();
+        out_of_memory();
+        return load_result(KEL_LOAD_NO_MEMORY);
     }
 }
 
@@ -245,9 +318,10 @@ extern "C" int32_t kel_write_config(SDL_RWops *stream, const char *const *button
 
 extern "C" int32_t kel_load_config(const char *path, const char *const *button_names,
                                    const char *const *group_names) {
-    if (path == nullptr) return -1;
-    SDL_RWops *stream = kel_open_regular_file(path);
-    if (stream == nullptr) return -1;
+    if (path == nullptr) return load_result(KEL_LOAD_NO_FILE);
+    int32_t error = KEL_LOAD_OK;
+    SDL_RWops *stream = kel_open_regular_file(path, &error);
+    if (stream == nullptr) return load_result(error);
     const int32_t result = kel_read_config(stream, button_names, group_names);
     SDL_RWclose(stream);
     return result;

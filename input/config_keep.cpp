@@ -5,10 +5,8 @@
 #include "kel_internal.h"
 
 #include <cstring>
-#include <filesystem>
 #include <new>
 #include <string>
-#include <system_error>
 
 namespace {
 
@@ -31,17 +29,14 @@ std::string first_word(const std::string &text, size_t start, size_t end) {
 // The whole file at path: 1 read, 0 nothing there, -1 there but unreadable
 // (then keeping its lines is impossible and the save must not go on).
 int read_old_file(const char *path, std::string *text) {
-    SDL_RWops *stream = kel_open_regular_file(path);
-    if (stream == nullptr) {
-        std::error_code error;
-        const std::filesystem::file_status status = std::filesystem::status(path, error);
-        return status.type() == std::filesystem::file_type::not_found ? 0 : -1;
-    }
+    int32_t error = KEL_LOAD_OK;
+    SDL_RWops *stream = kel_open_regular_file(path, &error);
+    if (stream == nullptr) return error == KEL_LOAD_NO_FILE ? 0 : -1;
     char buffer[8192];
-    for (int n; (n = SDL_RWread(stream, buffer, 1, sizeof buffer)) > 0;)
-        text->append(buffer, static_cast<size_t>(n));
+    int n;
+    while ((n = SDL_RWread(stream, buffer, 1, sizeof buffer)) > 0) text->append(buffer, static_cast<size_t>(n));
     SDL_RWclose(stream);
-    return 1;
+    return n < 0 ? -1 : 1;  // the library's stream gives -1 on a read error
 }
 
 // Appends to out every line of old whose first word is in neither list and

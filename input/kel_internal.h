@@ -206,9 +206,12 @@ void kel_render_config(std::string *text, const char *const *button_names,
 // Platform file handling of load and save (one file per platform).
 
 // A read stream on path when path is, after following links, a regular file;
-// NULL for anything else (a directory, a device, a FIFO) or when it cannot
-// be opened.  Never blocks on a FIFO.
-SDL_RWops *kel_open_regular_file(const char *path);
+// NULL for anything else, with *error set: KEL_LOAD_NO_FILE when nothing is
+// there, KEL_LOAD_UNREADABLE for a directory, a device, a FIFO or a file that
+// may not be read, KEL_LOAD_NO_MEMORY.  Never blocks on a FIFO.  Its reads
+// return -1 on a read error, so that the reader tells an error from the end
+// of the file, which SDL 1.2's own file streams do not.
+SDL_RWops *kel_open_regular_file(const char *path, int32_t *error);
 
 // Puts text at path as the file's whole new contents.  0, or -1 with the old
 // contents left in place.

@@ -12,7 +12,8 @@
  * Calling order for a game:
  *   SDL_Init(...);                       video and/or joystick subsystems
  *   kel_init();                          tables, thresholds, joysticks 0 and 1
- *   kel_load_config_default_names("save/key.conf");
+ *   kel_resize_buttons(n);               only for more than ten user buttons
+ *   kel_load_config_default_names("save/key.conf");  then kel_last_load_error()
  *   each frame: kel_update(); then kel_pressed(), kel_held(), kel_group_state() ...
  *
  * Everything runs on the one thread that handles SDL's events; nothing is
@@ -72,7 +73,8 @@ extern "C" {
  * "Kelmor: illegal button addid %d", "Kelmor: too long line read",
  * "Kelmor: invalid KELCONFIG: %s" and "unknown axis: %d" (which has no
  * prefix either).  Every other message ends with "\n"; each call below names
- * the messages it can give. */
+ * the messages it can give.  A handler sees each message whole, so a game
+ * that logs with line ends adds its own to those six. */
 KELMOR_API void kel_set_message_handler(void (*handler)(const char *text, void *data),
                                         void *data);
 
@@ -401,6 +403,12 @@ KELMOR_API void kel_init_key_names(void);
  * kel_init_key_names builds, in constant time on average. */
 KELMOR_API int32_t kel_code_by_name(const char *name);
 
+/* Name of an input code ("KELK_a", "KELJ1_UP", "KEL_UNUSED"), or NULL for a
+ * code whose slot has no name or that lies outside -399 .. 0.  The checked
+ * form of kel_key_names[-code].  Only codes with a name can be bound to a
+ * user button, since the configuration file names every binding. */
+KELMOR_API const char *kel_input_name(int32_t code);
+
 /* ======================================================================
  * Joystick thresholds and event translation
  * ====================================================================== */
@@ -488,9 +496,30 @@ KELMOR_API int32_t kel_resize_groups(int32_t count);
  * doubling when the index lies beyond it.  Adding KEL_UNUSED succeeds and adds
  * nothing while the row has room.  Fails with -1 and a message on a code of 0
  * or above or below -399 ("Kelmor: illegal button addid %d", no line end), a
- * negative user-button index, a full row ("Kelmor: too many buttons in user
- * button %d\n") or no memory; the tables are then unchanged. */
+ * code whose slot has no name, which the configuration file could not hold
+ * ("Kelmor: input code %d has no name\n"), a negative user-button index
+ * ("Kelmor: illegal user button %d\n"), a full row ("Kelmor: too many buttons
+ * in user button %d\n") or no memory ("Kelmor: out of memory\n"); the tables
+ * are then unchanged. */
 KELMOR_API int32_t kel_add_binding(int32_t button, int32_t code);
+
+/* Puts code at position 0 .. 7 of a user button's binding row.  A position at
+ * or beyond the row's end appends instead, so the row never holds a gap;
+ * KEL_UNUSED removes the entry at position and moves the later ones up (at or
+ * beyond the end it changes nothing).  code is an input code -398 .. -1 with
+ * a name, or KEL_UNUSED.  0, or -1 with a message and the row unchanged when
+ * button is not in 0 .. kel_button_count - 1 ("Kelmor: illegal user button
+ * %d\n"), position not in 0 .. 7 ("Kelmor: illegal binding position %d\n"),
+ * code out of range ("Kelmor: illegal binding code %d\n") or without a name
+ * ("Kelmor: input code %d has no name\n").  Never grows the table: a game
+ * with more than ten user buttons calls kel_resize_buttons after each
+ * kel_init. */
+KELMOR_API int32_t kel_set_binding(int32_t button, int32_t position, int32_t code);
+
+/* Number of bindings of a user button, 0 .. 8; 0 for an index outside
+ * 0 .. kel_button_count - 1.  A game fills in its default bindings for the
+ * buttons a file left without any. */
+KELMOR_API int32_t kel_binding_count(int32_t button);
 
 /* Stores the four entries of a direction group, growing the table by
  * doubling when the index lies beyond it.  A negative group index is ignored,
@@ -510,6 +539,11 @@ KELMOR_API void kel_set_group_joystick2(int32_t group);
  * the table gives 0; an entry naming no user button counts as not held. */
 KELMOR_API int32_t kel_group_state(int32_t group);
 
+/* 1 when all four entries of a group are set (not KEL_UNUSED), as a group
+ * line of the file sets them; 0 otherwise and for an index outside
+ * 0 .. kel_group_count - 1. */
+KELMOR_API int32_t kel_group_complete(int32_t group);
+
 /* ======================================================================
  * Configuration file
  * ====================================================================== */
@@ -518,23 +552,60 @@ KELMOR_API int32_t kel_group_state(int32_t group);
  * ("AXIS1 = KELK_UP KELK_RIGHT KELK_DOWN KELK_LEFT") and threshold lines
  * ("KELCONFIG_JOYSTICK0_THRESHOULD_RIGHT=8192").  button_names and
  * group_names are null-terminated name lists as above.  The library must be
- * started (kel_init) first. */
+ * started (kel_init) first.
+ *
+ * What a load keeps: it resets nothing.  Button lines append to the bindings
+ * a user button already holds, group lines replace their group's entries and
+ * threshold lines their threshold; everything a file has no line for keeps
+ * what it held before the load, thresholds set between kel_init and the load
+ * included.  To put a file over the game's own defaults, load into a freshly
+ * started library, then give every user button that kel_binding_count shows
+ * empty, and every group that kel_group_complete shows unset, its default. */
+
+/* What the latest kel_load_config, kel_load_config_default_names or
+ * kel_read_config ran into, so that a game can stay quiet about a file that
+ * is not there yet and still tell a player that theirs was rejected. */
+enum kel_load_result {
+    KEL_LOAD_OK = 0,          /* read to its end */
+    KEL_LOAD_NO_FILE = 1,     /* nothing at the path (a dangling link included) */
+    KEL_LOAD_UNREADABLE = 2,  /* something there that cannot be read as a file:
+                                 a folder, a device, a FIFO, no permission
+                                 anywhere on the path, or a read error */
+    KEL_LOAD_BAD_FORMAT = 3,  /* a line stopped the load (its message says which) */
+    KEL_LOAD_NO_MEMORY = 4    /* the tables could not grow ("Kelmor: out of memory\n") */
+};
+
+/* One of enum kel_load_result for the latest load; KEL_LOAD_OK before any. */
+KELMOR_API int32_t kel_last_load_error(void);
 
 /* Applies a file read from an open stream to the tables, line by line,
- * appending bindings.  0 at the end of the stream, -1 on a format error
- * ("Kelmor: too long line read", "Kelmor: invalid KELCONFIG: %s"); lines
- * before the error stay applied. */
+ * appending bindings.  0 at the end of the stream; -1 when a line stops the
+ * load ("Kelmor: too long line read", "Kelmor: invalid KELCONFIG: %s":
+ * KEL_LOAD_BAD_FORMAT), when a read returns a negative count
+ * (KEL_LOAD_UNREADABLE; SDL 1.2's own file streams give 0 on an error as at
+ * the end, so the library opens files itself) or when the tables cannot
+ * grow (KEL_LOAD_NO_MEMORY).  Lines before the stop stay applied.  With name
+ * lists of up to 32 names it allocates nothing unless the tables grow;
+ * longer lists are indexed first. */
 KELMOR_API int32_t kel_read_config(SDL_RWops *stream, const char *const *button_names,
                         const char *const *group_names);
 
-/* Writes the tables to an open stream in canonical form.  0, or -1 when a
- * write falls short. */
+/* Writes the tables to an open stream in canonical form: every user button
+ * with bindings and every complete group as far as the name lists and the
+ * tables reach, then the eight threshold lines.  An entry written straight
+ * into the tables that the file cannot name is left out with a message
+ * ("Kelmor: binding %d of user button %d has no name: not saved\n",
+ * "Kelmor: group %d names no input or user button in entry %d: not
+ * saved\n") and the rest is written; kel_save_config writes the same text.
+ * 0, or -1 when a write falls short. */
 KELMOR_API int32_t kel_write_config(SDL_RWops *stream, const char *const *button_names,
                          const char *const *group_names);
 
-/* Opens path and reads it whole.  Only a regular file is read (links are
- * followed): a directory, device or FIFO gives -1 at once.  -1 without a
- * message when it cannot be opened, else the result of kel_read_config. */
+/* Opens path and reads it whole with kel_read_config.  Only a regular file
+ * is read (links are followed).  -1 without a message when nothing is at the
+ * path (KEL_LOAD_NO_FILE) or it cannot be read as a file: a directory,
+ * device or FIFO, or no permission (KEL_LOAD_UNREADABLE); else the result of
+ * kel_read_config, a read error of the file included. */
 KELMOR_API int32_t kel_load_config(const char *path, const char *const *button_names,
                         const char *const *group_names);
 
@@ -775,21 +846,6 @@ KELMOR_API int32_t kel_wheel(void);
  * in the order they went down).  The scan happens here; kel_update pays
  * nothing for it. */
 KELMOR_API int32_t kel_first_pressed(void);
-
-/* Puts code at position 0 .. 7 of a user button's binding row.  A position at
- * or beyond the row's end appends instead, so the row never holds a gap;
- * KEL_UNUSED removes the entry at position and moves the later ones up (at or
- * beyond the end it changes nothing).  code is an input code -398 .. -1 or
- * KEL_UNUSED.  0, or -1 with a message and the row unchanged when button is
- * not in 0 .. kel_button_count - 1 ("Kelmor: illegal user button %d\n"),
- * position not in 0 .. 7 ("Kelmor: illegal binding position %d\n") or code
- * out of range ("Kelmor: illegal binding code %d\n").  Never grows the table. */
-KELMOR_API int32_t kel_set_binding(int32_t button, int32_t position, int32_t code);
-
-/* Name of an input code ("KELK_a", "KELJ1_UP", "KEL_UNUSED"), or NULL for a
- * code whose slot has no name or that lies outside -399 .. 0.  The checked
- * form of kel_key_names[-code]. */
-KELMOR_API const char *kel_input_name(int32_t code);
 
 /* Hat switches as directions, off until turned on (kel_init leaves the
  * setting alone).  While on, hat 0 of joysticks 0 and 1 also drives that

@@ -132,3 +132,8 @@ extern "C" int32_t kel_code_by_name(const char *name) {
     }
     return KEL_UNUSED;
 }
+
+extern "C" const char *kel_input_name(int32_t code) {
+    if (code > 0 || code < KEL_UNUSED) return nullptr;
+    return kel_key_names[-code];
+}

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Uses Kelmor the ways a game does and checks each: the installed CMake
-# package from C99 and C++20, a version request that must be refused,
-# pkg-config against a static and a shared install, add_subdirectory and
+# Uses Kelmor the ways a game does and checks each: installs of both kinds,
+# of the static and of the shared library alone, each used through the CMake
+# package from C99 and C++20 and through both README pkg-config lines, a
+# version request that must be refused, add_subdirectory and
 # FetchContent in a game's build that has none of the test or tool
 # dependencies, and what the shared library exports.  Everything is built
 # under build/consumers from fresh install prefixes.
@@ -36,23 +37,46 @@ check() {
   fi
 }
 
-# The library alone, built and installed as a distribution would.
-install_library() { # TYPE(static|shared)
-  local shared=OFF
-  [ "$1" = shared ] && shared=ON
-  cmake -S "$src" -B "$work/build-$1" -DCMAKE_BUILD_TYPE=Release -DKELMOR_WERROR=ON \
-    -DBUILD_SHARED_LIBS=$shared -DKELMOR_BUILD_TESTS=OFF -DKELMOR_BUILD_BENCH=OFF \
+# The library alone, built and installed as a distribution would: both
+# kinds (the default), the static one only or the shared one only.
+install_library() { # KIND(both|static|shared)
+  local kinds=()
+  case $1 in
+    static) kinds=(-DKELMOR_SHARED=OFF) ;;
+    shared) kinds=(-DKELMOR_STATIC=OFF) ;;
+  esac
+  cmake -S "$src" -B "$work/build-$1" -DCMAKE_BUILD_TYPE=Release -DKELMOR_WERROR=ON "${kinds[@]}" \
+    -DKELMOR_BUILD_TESTS=OFF -DKELMOR_BUILD_BENCH=OFF \
     -DKELMOR_BUILD_TOOL=OFF -DKELMOR_BUILD_EXAMPLES=OFF -DCMAKE_INSTALL_PREFIX="$work/prefix-$1"
   cmake --build "$work/build-$1" -j"$jobs"
   cmake --install "$work/build-$1"
+  local lib=$work/prefix-$1/lib
+  case $1 in
+    both) [ -f "$lib/libkelmor.a" ] && [ -f "$lib/libkelmor.so.1.0.0" ] ;;
+    static) [ -f "$lib/libkelmor.a" ] && ! ls "$lib"/libkelmor.so* 2>/dev/null ;;
+    shared) [ ! -e "$lib/libkelmor.a" ] && [ -f "$lib/libkelmor.so.1.0.0" ] ;;
+  esac
+}
+
+# Whether a program uses the shared library of prefix (yes) or none (no).
+links_shared() { # PROGRAM PREFIX yes|no
+  ldd "$1"
+  if [ "$3" = yes ]; then
+    ldd "$1" | grep -q "libkelmor.so.1 => $2/lib/libkelmor.so.1 "
+  else
+    ! ldd "$1" | grep libkelmor
+  fi
 }
 
 # A consumer project against one install prefix, built and run in its own
-# folder.
-package_game() { # PROJECT PREFIX PROGRAM
-  local dir=$work/$1-$(basename "$2")
-  cmake -S "$consumers/$1" -B "$dir" -DCMAKE_PREFIX_PATH="$2" -DCMAKE_BUILD_TYPE=Release
+# folder; TARGET is the package's target it links.
+package_game() { # PROJECT KIND PROGRAM TARGET SHARED(yes|no)
+  local prefix=$work/prefix-$2
+  local dir=$work/$1-$2-${4#kelmor::}
+  cmake -S "$consumers/$1" -B "$dir" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release \
+    -DKELMOR_TARGET="$4"
   cmake --build "$dir"
+  links_shared "$dir/$3" "$prefix" "$5"
   (cd "$dir" && "./$3")
 }
 
@@ -71,30 +95,38 @@ version_refused() { # PREFIX
   done
 }
 
-pkg_config_game() { # TYPE
-  local prefix=$work/prefix-$1 out=$work/pc-game-$1 flags
+# A prefix with the shared library only has no static target to offer.
+no_static_target() {
+  local dir=$work/package-shared-no-static
+  if cmake -S "$consumers/package_c" -B "$dir" -DCMAKE_PREFIX_PATH="$work/prefix-shared" \
+       -DKELMOR_TARGET=kelmor::kelmor_static >"$dir.log" 2>&1; then
+    echo "kelmor::kelmor_static was found in a prefix without the static library"
+    return 1
+  fi
+  cat "$dir.log"
+}
+
+# The two link lines of the README, with the game compiled as C99.
+pkg_config_game() { # KIND LINE(plain|static) SHARED(yes|no)
+  local prefix=$work/prefix-$1 out=$work/pc-game-$1-$2 flags
   export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
-  if [ "$1" = static ]; then
+  cat "$prefix/lib/pkgconfig/kelmor.pc"
+  if [ "$2" = static ]; then
     flags=$(pkg-config --static --cflags --libs kelmor)
   else
     flags=$(pkg-config --cflags --libs kelmor)
-    # A shared library links its own C++ runtime; the game need not.
-    if grep -q stdc++ "$prefix/lib/pkgconfig/kelmor.pc"; then
-      echo "kelmor.pc names the C++ runtime: $(grep stdc++ "$prefix/lib/pkgconfig/kelmor.pc")"
-      return 1
-    fi
-    flags="$flags -Wl,-rpath,$prefix/lib"
   fi
+  # The C++ runtime only where a static library needs it on the line.
+  if [ "$2" = plain ] && [ "$3" = yes ] && grep -q stdc++ <<<"$flags"; then
+    echo "the plain line names the C++ runtime for a shared library: $flags"
+    return 1
+  fi
+  [ "$3" = yes ] && flags="$flags -Wl,-rpath,$prefix/lib"
   echo "flags: $flags"
   # shellcheck disable=SC2086
   cc -std=c99 -Wall -Wextra -Wpedantic -Werror "$consumers/game.c" $flags -o "$out"
-  ldd "$out"
-  if [ "$1" = static ]; then
-    if ldd "$out" | grep libkelmor; then return 1; fi
-  else
-    ldd "$out" | grep -q "libkelmor.so.1 => $prefix/lib/libkelmor.so.1 "
-  fi
-  (cd "$work" && "$out" "$work/pc-$1.conf")
+  links_shared "$out" "$prefix" "$3"
+  (cd "$work" && "$out" "$work/pc-$1-$2.conf")
 }
 
 # Exports of the shared library: exactly the kel_ names that the header
@@ -135,10 +167,14 @@ embedded_game() { # VIA
   cmake --build "$dir" --target help | awk '$1 == "..." && $2 !~ /\.[ios]$/ {print $2}' |
     sort >"$dir.targets"
   cat "$dir.targets"
-  if grep -vxE 'all|clean|depend|edit_cache|install|install/local|install/strip|list_install_components|rebuild_cache|game|kelmor' "$dir.targets"; then
+  if grep -vxE 'all|clean|depend|edit_cache|install|install/local|install/strip|list_install_components|rebuild_cache|game|kelmor_shared|kelmor_static' "$dir.targets"; then
     echo "targets beyond the library and the game"
     return 1
   fi
+  # Of the two kinds only the one the game links (static, as the game's
+  # BUILD_SHARED_LIBS is unset) was built.
+  find "$dir" -name 'libkelmor*' | tee "$dir.libraries"
+  [ "$(sed 's|.*/||' "$dir.libraries")" = libkelmor.a ]
   grep -qE -- '-std=(c|gnu)\+\+20 .*config_file.cpp' "$dir/compile_commands.json"
   (cd "$dir" && ./game "$dir/key.conf")
   # Its install holds the game and nothing of Kelmor's.
@@ -148,28 +184,40 @@ embedded_game() { # VIA
   [ "$(cat "$dir.installed")" = ./bin/game ]
 }
 
-# The whole suite on a shared build: the tests link the static copy, the
-# tool and the examples the shared library.
-shared_suite() {
-  cmake -S "$src" -B "$work/suite-shared" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELMOR_WERROR=ON \
-    -DBUILD_SHARED_LIBS=ON -DKELMOR_BUILD_BENCH=OFF
-  cmake --build "$work/suite-shared" -j"$jobs"
-  ldd "$work/suite-shared/examples/kelmor_tester" | grep -q 'libkelmor.so.1 => '
-  ctest --test-dir "$work/suite-shared" --output-on-failure -j"$jobs"
+# The whole suite on a build of the static library only: the tool and the
+# examples link it (the default build, in scripts/test.sh, links the shared
+# one).
+static_only_suite() {
+  cmake -S "$src" -B "$work/suite-static" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELMOR_WERROR=ON \
+    -DKELMOR_SHARED=OFF -DKELMOR_BUILD_BENCH=OFF
+  cmake --build "$work/suite-static" -j"$jobs"
+  links_shared "$work/suite-static/examples/kelmor_tester" "" no
+  ctest --test-dir "$work/suite-static" --output-on-failure -j"$jobs"
 }
 
-check install-static install_library static
-check install-shared install_library shared
-for type in static shared; do
-  check "package-c99-$type" package_game package_c "$work/prefix-$type" game
-  check "package-cxx20-$type" package_game package_cxx "$work/prefix-$type" game20
-  check "pkg-config-$type" pkg_config_game "$type"
+for kind in both static shared; do
+  check "install-$kind" install_library "$kind"
 done
-check version-refused version_refused "$work/prefix-static"
+# Each kind of install with the CMake package from C99 and C++20 and with
+# both README lines.  kelmor::kelmor is the shared library where one is
+# installed; -lkelmor takes the shared library where there is one.
+for kind in both static shared; do
+  shared=yes
+  [ "$kind" = static ] && shared=no
+  check "package-c99-$kind" package_game package_c "$kind" game kelmor::kelmor $shared
+  check "package-cxx20-$kind" package_game package_cxx "$kind" game20 kelmor::kelmor $shared
+  check "pkg-config-plain-$kind" pkg_config_game "$kind" plain $shared
+  check "pkg-config-static-$kind" pkg_config_game "$kind" static $shared
+done
+for kind in both static; do
+  check "package-c99-$kind-static-target" package_game package_c "$kind" game kelmor::kelmor_static no
+done
+check package-shared-no-static-target no_static_target
+check version-refused version_refused "$work/prefix-both"
 check shared-exports shared_exports
 check embed-subdirectory embedded_game subdirectory
 check embed-fetchcontent embedded_game fetchcontent
-check suite-shared shared_suite
+check suite-static-only static_only_suite
 
 echo "consumers: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -6,11 +6,24 @@
 
 /* The positions are the indexes: "JUMP" names user button 0 (GAME_JUMP). */
 const char *const game_button_names[] = {
-    "JUMP", "FIRE", "MENU", "UP", "RIGHT", "DOWN", "LEFT", NULL
+    "JUMP", "FIRE", "MENU", "UP", "RIGHT", "DOWN", "LEFT",
+    "PAUSE", "MAP", "SHIELD", "ZOOM_IN", "ZOOM_OUT", NULL
 };
 const char *const game_group_names[] = { "MOVE", "LOOK", NULL };
 
-/* The controls of a player without a file, on a freshly started library. */
+/* The library started with a table for every button of the game: kel_init
+ * makes ten user buttons, and kel_set_binding, which the rebinding screen
+ * uses, never grows the table, so the game sizes it after every kel_init. */
+int controls_start(void)
+{
+    if (kel_init() != 0)
+        return -1;
+    return kel_resize_buttons(GAME_BUTTON_COUNT);
+}
+
+/* The game's own controls, under whatever a file gave: a user button the
+ * file left without bindings, and a group it left unset, get the defaults;
+ * on a freshly started library that is every one of them. */
 void controls_defaults(void)
 {
     static const struct { int button; int32_t code; } bindings[] = {
@@ -21,31 +34,48 @@ void controls_defaults(void)
         { GAME_RIGHT, KELK_RIGHT },  { GAME_RIGHT, KELJ1_RIGHT },
         { GAME_DOWN, KELK_DOWN },    { GAME_DOWN, KELJ1_DOWN },
         { GAME_LEFT, KELK_LEFT },    { GAME_LEFT, KELJ1_LEFT },
+        { GAME_PAUSE, KELK_p },      { GAME_PAUSE, KELJ1_BUTTON8 },
+        { GAME_MAP, KELK_m },        { GAME_MAP, KELJ1_BUTTON3 },
+        { GAME_SHIELD, KELK_LSHIFT }, { GAME_SHIELD, KELJ1_BUTTON2 },
+        { GAME_ZOOM_IN, KELK_EQUALS }, { GAME_ZOOM_IN, KELJ1_BUTTON4 },
+        { GAME_ZOOM_OUT, KELK_MINUS }, { GAME_ZOOM_OUT, KELJ1_BUTTON5 },
     };
+    int empty[GAME_BUTTON_COUNT];
     size_t i;
 
+    /* Asked before any default goes in, since a button gets two. */
+    for (i = 0; i < GAME_BUTTON_COUNT; ++i)
+        empty[i] = kel_binding_count((int32_t)i) == 0;
     for (i = 0; i < sizeof bindings / sizeof bindings[0]; ++i)
-        kel_add_binding(bindings[i].button, bindings[i].code);
+        if (empty[bindings[i].button])
+            kel_add_binding(bindings[i].button, bindings[i].code);
     /* Entries of 0 and above are user buttons: MOVE follows the four
      * direction buttons, so the arrow keys and the stick both move. */
-    kel_set_group(GAME_MOVE, GAME_UP, GAME_RIGHT, GAME_DOWN, GAME_LEFT);
+    if (!kel_group_complete(GAME_MOVE))
+        kel_set_group(GAME_MOVE, GAME_UP, GAME_RIGHT, GAME_DOWN, GAME_LEFT);
     /* Negative entries are inputs: LOOK is the second joystick's stick. */
-    kel_set_group_joystick2(GAME_LOOK);
+    if (!kel_group_complete(GAME_LOOK))
+        kel_set_group_joystick2(GAME_LOOK);
 }
 
-/* Loads the player's file into the freshly started library.  When it cannot
- * be read, or stops at an error after some of its lines were applied, the
- * library is started again and gets the defaults, so that the player never
- * plays with half a file. */
+/* The file over the game's defaults: the player's file is loaded into the
+ * freshly started library, then the defaults fill in what it left out.  No
+ * file yet, as at a first start, needs no word.  A file that cannot be read,
+ * or stops at an error after some of its lines were applied, is reported
+ * and the library is started again, so that the player never plays with
+ * half a file. */
 int controls_load(const char *path)
 {
-    if (kel_load_config(path, game_button_names, game_group_names) == 0)
-        return 0;
-    printf("%s: cannot load, using the default controls\n", path);
-    if (kel_init() != 0)
-        return -1;
+    int result = kel_load_config(path, game_button_names, game_group_names);
+
+    if (result != 0) {
+        if (kel_last_load_error() != KEL_LOAD_NO_FILE)
+            printf("%s: cannot load, using the default controls\n", path);
+        if (controls_start() != 0)
+            return -1;
+    }
     controls_defaults();
-    return -1;
+    return result == 0 ? 0 : -1;
 }
 
 int controls_save(const char *path)

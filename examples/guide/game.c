@@ -59,13 +59,14 @@ int main(int argc, char **argv)
 
     /* Start-up: SDL with the joystick subsystem before kel_init, which opens
      * joysticks 0 and 1 only when that subsystem is up; a window, since SDL
-     * reports keys only to one; then the library, then the file. */
+     * reports keys only to one; then the library, sized for the game's
+     * twelve buttons, then the file over the game's defaults. */
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) != 0)
         return fail("SDL_Init");
     screen = SDL_SetVideoMode(WIDTH, HEIGHT, 32, SDL_SWSURFACE);
     if (screen == NULL)
         return fail("SDL_SetVideoMode");
-    if (kel_init() != 0)
+    if (controls_start() != 0)
         return fail("kel_init");
     controls_load(path);
     controls_print();

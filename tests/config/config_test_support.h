@@ -36,6 +36,7 @@ struct StreamState {
     bool report_error = false;
     bool failed = false;
     int writes_after_failure = 0;
+    size_t fail_read_at = SIZE_MAX;  // reads from this position on return -1
 };
 
 inline StreamState &state_of(SDL_RWops *rw) { return *static_cast<StreamState *>(rw->hidden.unknown.data1); }
@@ -47,6 +48,7 @@ inline int SDLCALL stream_read(SDL_RWops *rw, void *ptr, int size, int num) {
     StreamState &s = state_of(rw);
     if (size != 1 || num != 1) s.single_byte_reads = false;
     if (size <= 0 || num <= 0) return 0;
+    if (s.read_pos >= s.fail_read_at) return -1;
     const size_t n = std::min(static_cast<size_t>(size) * num, s.text.size() - s.read_pos) / size * size;
     std::memcpy(ptr, s.text.data() + s.read_pos, n);
     s.read_pos += n;
@@ -157,12 +159,13 @@ inline std::string changes() {
     return joined;
 }
 
-// A path loaded with the default names: its result, what the load changed
-// (as changes() writes it) and that it printed nothing.
+// A path loaded with the default names: its load result (0 for
+// KEL_LOAD_OK, -1 for the others), what the load changed (as changes()
+// writes it) and that it printed nothing.
 struct LoadCase {
     const char *name;
     std::string path;
-    int32_t result;
+    int32_t error;  // KEL_LOAD_...
     const char *changes;
 };
 
@@ -171,7 +174,8 @@ inline void expect_load(const LoadCase &c) {
     ASSERT_EQ(kel_init(), 0);
     int32_t result = 0;
     EXPECT_EQ(printed_by([&] { result = kel_load_config_default_names(c.path.c_str()); }), "");
-    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(result, c.error == KEL_LOAD_OK ? 0 : -1);
+    EXPECT_EQ(kel_last_load_error(), c.error);
     EXPECT_EQ(changes(), c.changes);
 }
 

@@ -3,6 +3,18 @@
 // every platform does them.
 #include "config_test_support.h"
 
+#include "count_news.h"
+
+// Allocation seam: this program's kel_realloc replaces the library's, so a
+// load can meet a table that cannot grow.
+namespace {
+bool fail_allocations = false;
+}
+
+extern "C" void *kel_realloc(void *ptr, size_t size) {
+    return fail_allocations ? nullptr : std::realloc(ptr, size);
+}
+
 namespace {
 
 TEST_F(ConfigFile, ReaderRules) {
@@ -109,6 +121,7 @@ TEST_F(ConfigFile, ReaderRules) {
         int32_t result = 0;
         EXPECT_EQ(printed_by([&] { result = kel_read_config(in.rw(), c.buttons, c.groups); }), c.printed);
         EXPECT_EQ(result, c.result);
+        EXPECT_EQ(kel_last_load_error(), c.result == 0 ? KEL_LOAD_OK : KEL_LOAD_BAD_FORMAT);
         EXPECT_EQ(changes(), c.changes);
         EXPECT_TRUE(in.state.single_byte_reads);
         if (c.result == 0) {
@@ -171,6 +184,7 @@ TEST_F(ConfigFile, WriterCanonicalForm) {
         std::string text;
         const char *const *buttons = kel_default_button_names;
         const char *const *groups = kel_default_group_names;
+        std::string printed = "";
     } cases[] = {
         {"a fresh library writes the eight threshold lines", [] {}, kStartThresholds},
         {"eight bindings in order",
@@ -179,39 +193,50 @@ TEST_F(ConfigFile, WriterCanonicalForm) {
                  kel_add_binding(9, code);
          },
          "END_BUTTON = KELK_h KELK_g KELK_f KELK_e KELK_d KELK_c KELK_b KELK_a\n" + kStartThresholds},
-        {"bindings without a key name are left out",
+        {"bindings without a key name, written straight into the table, are named and left out",
          [] {
-             kel_bindings[0][0] = 0;  // a key without symbol, as the tool captures it
-             kel_add_binding(0, -1);
+             kel_bindings[0][0] = 0;
+             kel_bindings[0][1] = -1;
              kel_add_binding(0, KELK_a);
-             kel_add_binding(1, -1);
+             kel_bindings[1][0] = -298;
          },
-         "A_BUTTON = KELK_a\nB_BUTTON =\n" + kStartThresholds},
+         "A_BUTTON = KELK_a\nB_BUTTON =\n" + kStartThresholds, kel_default_button_names, kel_default_group_names,
+         "Kelmor: binding 0 of user button 0 has no name: not saved\n"
+         "Kelmor: binding -1 of user button 0 has no name: not saved\n"
+         "Kelmor: binding -298 of user button 1 has no name: not saved\n"},
         {"user buttons beyond the name list are not written",
          [] {
              kel_add_binding(1, KELK_b);
              kel_add_binding(15, KELK_p);
          },
          "B1 = KELK_b\n" + kStartThresholds, kTwelveButtons},
-        {"a group entry beyond the named user buttons ends its line",
+        {"a group naming a user button beyond the named ones is named and left out whole",
          [] {
              kel_set_group(0, KELK_a, 12, KELK_b, KELK_c);
              kel_set_group(1, 9, KELK_UP, KELK_DOWN, 10);
          },
-         "AXIS1 = KELK_a\nAXIS2 = END_BUTTON KELK_UP KELK_DOWN\n" + kStartThresholds},
+         kStartThresholds, kel_default_button_names, kel_default_group_names,
+         "Kelmor: group 0 names no input or user button in entry 1: not saved\n"
+         "Kelmor: group 1 names no input or user button in entry 3: not saved\n"},
         {"the button names counted stop at the table's end",
-         [] { kel_set_group(0, 9, 10, KELK_a, KELK_b); },  // 12 names but 10 user buttons
-         "AXIS1 = B9\n" + kStartThresholds, kTwelveButtons},
-        {"a group entry without a key name ends its line", [] { kel_set_group(1, KELK_a, -1, KELK_b, KELK_c); },
-         "AXIS2 = KELK_a\n" + kStartThresholds},
-        {"incomplete groups are left out and at most nine are written",
+         [] {
+             kel_set_group(0, 9, 10, KELK_a, KELK_b);  // 12 names but 10 user buttons
+             kel_set_group(1, 9, 0, KELK_a, KELK_b);
+         },
+         "AXIS2 = B9 B0 KELK_a KELK_b\n" + kStartThresholds, kTwelveButtons, kel_default_group_names,
+         "Kelmor: group 0 names no input or user button in entry 1: not saved\n"},
+        {"a group entry without a key name leaves the group out",
+         [] { kel_set_group(1, KELK_a, -1, KELK_b, KELK_c); }, kStartThresholds, kel_default_button_names,
+         kel_default_group_names, "Kelmor: group 1 names no input or user button in entry 1: not saved\n"},
+        {"incomplete groups are left out, every complete one is written",
          [] {
              for (int32_t g = 0; g < 12; ++g) kel_set_group(g, KELK_0 - g, KELK_a, KELK_b, KELK_c);
              kel_set_group(4, KEL_UNUSED, KELK_a, KELK_b, KELK_c);
          },
          "G0 = KELK_0 KELK_a KELK_b KELK_c\nG1 = KELK_1 KELK_a KELK_b KELK_c\nG2 = KELK_2 KELK_a KELK_b KELK_c\n"
          "G3 = KELK_3 KELK_a KELK_b KELK_c\nG5 = KELK_5 KELK_a KELK_b KELK_c\nG6 = KELK_6 KELK_a KELK_b KELK_c\n"
-         "G7 = KELK_7 KELK_a KELK_b KELK_c\nG8 = KELK_8 KELK_a KELK_b KELK_c\n" +
+         "G7 = KELK_7 KELK_a KELK_b KELK_c\nG8 = KELK_8 KELK_a KELK_b KELK_c\nG9 = KELK_9 KELK_a KELK_b KELK_c\n"
+         "G10 = KELK_COLON KELK_a KELK_b KELK_c\nG11 = KELK_SEMICOLON KELK_a KELK_b KELK_c\n" +
              kStartThresholds,
          kel_default_button_names, twelve_groups.data()},
         {"thresholds in decimal with their sign",
@@ -238,7 +263,7 @@ TEST_F(ConfigFile, WriterCanonicalForm) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(kel_init(), 0);
         c.setup();
-        EXPECT_EQ(printed_by([&] { EXPECT_EQ(written(c.buttons, c.groups), c.text); }), "");
+        EXPECT_EQ(printed_by([&] { EXPECT_EQ(written(c.buttons, c.groups), c.text); }), c.printed);
     }
 }
 
@@ -296,6 +321,169 @@ TEST_F(ConfigFile, LoadFailuresAndRepeatedLoads) {
     EXPECT_EQ(kel_bindings[2][0], KEL_UNUSED);
 }
 
+
+// Loads that cannot finish: what stopped them, and that the lines before
+// stay applied while nothing after is read.
+TEST_F(ConfigFile, LoadResultsOfStreams) {
+    const std::string text = "AXIS1 = KELK_w KELK_d KELK_s KELK_a\nB11 = KELK_l\nAXIS3 = KELK_k KELK_l KELK_j KELK_h\nC_BUTTON = KELK_c\n";
+    const size_t second_line = text.find("B11");
+    const struct {
+        const char *name;
+        size_t fail_read_at;
+        bool no_memory;
+        const char *const *buttons;
+        const char *const *groups;
+        int32_t error;
+        std::string printed, changes;
+    } cases[] = {
+        {"read to the end", SIZE_MAX, false, kTwelveButtons, kThreeGroups, KEL_LOAD_OK, "",
+         "buttons=20 groups=4 b11=KELK_l g0=KELK_w,KELK_d,KELK_s,KELK_a g2=KELK_k,KELK_l,KELK_j,KELK_h"},
+        {"a read error on the first byte", 0, false, kTwelveButtons, kThreeGroups, KEL_LOAD_UNREADABLE, "", ""},
+        {"a read error in the middle", second_line + 3, false, kTwelveButtons, kThreeGroups, KEL_LOAD_UNREADABLE, "",
+         "g0=KELK_w,KELK_d,KELK_s,KELK_a"},
+        {"a read error right after a line end", second_line, false, kTwelveButtons, kThreeGroups,
+         KEL_LOAD_UNREADABLE, "", "g0=KELK_w,KELK_d,KELK_s,KELK_a"},
+        {"the user-button table cannot grow", SIZE_MAX, true, kTwelveButtons, kThreeGroups, KEL_LOAD_NO_MEMORY,
+         "Kelmor: out of memory\n", "g0=KELK_w,KELK_d,KELK_s,KELK_a"},
+        {"the group table cannot grow", SIZE_MAX, true, kel_default_button_names, kThreeGroups, KEL_LOAD_NO_MEMORY,
+         "Kelmor: out of memory\n", "g0=KELK_w,KELK_d,KELK_s,KELK_a"},
+        {"no growth needed: no memory is asked for", SIZE_MAX, true, kel_default_button_names,
+         kel_default_group_names, KEL_LOAD_OK, "", "b2=KELK_c g0=KELK_w,KELK_d,KELK_s,KELK_a"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(kel_init(), 0);
+        TestStream in(text);
+        in.state.fail_read_at = c.fail_read_at;
+        int32_t result = 0;
+        fail_allocations = c.no_memory;
+        const std::string printed = printed_by([&] { result = kel_read_config(in.rw(), c.buttons, c.groups); });
+        fail_allocations = false;
+        EXPECT_EQ(printed, c.printed);
+        EXPECT_EQ(result, c.error == KEL_LOAD_OK ? 0 : -1);
+        EXPECT_EQ(kel_last_load_error(), c.error);
+        // Lines before the stop stay applied; nothing after it does.
+        EXPECT_EQ(changes(), c.changes);
+        if (c.error != KEL_LOAD_OK && c.fail_read_at == SIZE_MAX) {
+            EXPECT_LT(in.state.read_pos, text.size());
+        }
+    }
+    EXPECT_EQ(kel_read_config(nullptr, kel_default_button_names, kel_default_group_names), -1);
+    EXPECT_EQ(kel_last_load_error(), KEL_LOAD_UNREADABLE);
+    EXPECT_EQ(kel_load_config(nullptr, kel_default_button_names, kel_default_group_names), -1);
+    EXPECT_EQ(kel_last_load_error(), KEL_LOAD_NO_FILE);
+    // Each load sets the result afresh.
+    TestStream ok("A_BUTTON = KELK_a\n");
+    EXPECT_EQ(kel_read_config(ok.rw(), kel_default_button_names, kel_default_group_names), 0);
+    EXPECT_EQ(kel_last_load_error(), KEL_LOAD_OK);
+}
+
+// A game's load, with its few dozen names, allocates nothing, so it cannot
+// fail for memory; only longer lists are indexed.
+TEST_F(ConfigFile, ShortNameListsAreReadWithoutAllocating) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 40; ++i) names.push_back("N" + std::to_string(i));
+    const struct {
+        int32_t names;
+        bool allocates;
+    } cases[] = {{10, false}, {32, false}, {33, true}, {40, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.names);
+        std::vector<const char *> list;
+        for (int32_t i = 0; i < c.names; ++i) list.push_back(names[i].c_str());
+        list.push_back(nullptr);
+        ASSERT_EQ(kel_init(), 0);
+        ASSERT_EQ(kel_resize_buttons(c.names), 0);
+        TestStream in("N0 = KELK_a\nN9 = KELK_b\nAXIS1 = N0 N9 KELK_c KELK_d\nKELCONFIG_JOYSTICK0_THRESHOULD_UP=1\n");
+        news = 0;
+        counting_news = true;
+        const int32_t result = kel_read_config(in.rw(), list.data(), kel_default_group_names);
+        counting_news = false;
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(news > 0, c.allocates);
+        const std::string size = c.names == 10 ? "" : "buttons=" + std::to_string(c.names) + " ";
+        EXPECT_EQ(changes(), size + "b0=KELK_a b9=KELK_b g0=0,9,KELK_c,KELK_d j0U=1");
+    }
+}
+
+// Tables built through the calls survive a save and a load unchanged, and a
+// second save gives the same bytes: twelve groups of keys and user buttons,
+// 23 user buttons of a custom list, and a nameless code that was refused.
+TEST_F(ConfigFile, SaveLoadSaveIsByteIdentical) {
+    std::vector<std::string> button_names, group_names;
+    for (int b = 0; b < 23; ++b) button_names.push_back("ACTION_" + std::to_string(b));
+    for (int g = 0; g < 12; ++g) group_names.push_back("MOVE_" + std::to_string(g));
+    std::vector<const char *> buttons, groups;
+    for (const std::string &name : button_names) buttons.push_back(name.c_str());
+    for (const std::string &name : group_names) groups.push_back(name.c_str());
+    buttons.push_back(nullptr);
+    groups.push_back(nullptr);
+
+    ASSERT_EQ(kel_resize_buttons(23), 0);
+    for (int32_t b = 0; b < 23; ++b) {
+        for (int k = 0; k <= b % KEL_MAX_BINDINGS; ++k) ASSERT_EQ(kel_add_binding(b, KELK_a - (b + k) % 26), 0);
+        ASSERT_EQ(kel_set_binding(b, 0, b % 2 == 0 ? KELJ1_BUTTON0 + b % 20 : KELJ2_UP), 0);
+    }
+    EXPECT_EQ(printed_by([] { EXPECT_EQ(kel_add_binding(3, -1), -1); }), "Kelmor: input code -1 has no name\n");
+    EXPECT_EQ(printed_by([] { EXPECT_EQ(kel_set_binding(4, 1, -298), -1); }),
+              "Kelmor: input code -298 has no name\n");
+    for (int32_t g = 0; g < 12; ++g)
+        kel_set_group(g, g % 3 == 0 ? g : KELK_UP, KELJ1_RIGHT - 30 * (g % 2), 22 - g, KELM_BUTTONLEFT - g % 5);
+    kel_set_threshold(1, 12345, KEL_DIR_LEFT);
+    const std::string tables = changes();
+
+    const fs::path path = dir_.path() / "key.conf";
+    EXPECT_EQ(printed_by([&] { EXPECT_EQ(kel_save_config(path.string().c_str(), buttons.data(), groups.data()), 0); }),
+              "");
+    const std::string first = read_file(path);
+    EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 23 + 12 + 8);
+
+    ASSERT_EQ(kel_init(), 0);
+    ASSERT_EQ(kel_load_config(path.string().c_str(), buttons.data(), groups.data()), 0);
+    // The load grows the table by doubling from 10, where the game resized it.
+    EXPECT_EQ(changes(), "buttons=40" + tables.substr(tables.find(' ')));
+    EXPECT_EQ(kel_save_config(path.string().c_str(), buttons.data(), groups.data()), 0);
+    EXPECT_EQ(read_file(path), first);
+}
+
+// A game's own defaults under a file: load into a fresh library, then fill
+// in what the file left out.  Thresholds set before the load stand where the
+// file has no line.
+TEST_F(ConfigFile, TheFileOverTheGamesDefaults) {
+    std::vector<std::string> names;
+    for (int b = 0; b < 23; ++b) names.push_back("ACTION_" + std::to_string(b));
+    std::vector<const char *> buttons;
+    for (const std::string &name : names) buttons.push_back(name.c_str());
+    buttons.push_back(nullptr);
+    const char *const groups[] = {"PLAYER1", "PLAYER2", nullptr};
+    const fs::path path = dir_.path() / "key.conf";
+    write_file(path, "ACTION_0 = KELK_x\nACTION_22 = KELJ2_BUTTON3 KELK_END\nPLAYER2 = KELK_w KELK_d KELK_s KELK_a\n"
+                     "KELCONFIG_JOYSTICK0_THRESHOULD_UP=3000\n");
+
+    ASSERT_EQ(kel_init(), 0);
+    ASSERT_EQ(kel_resize_buttons(23), 0);
+    kel_set_threshold(0, 20000, KEL_DIR_DOWN);  // the game's own, kept where the file is silent
+    ASSERT_EQ(kel_load_config(path.string().c_str(), buttons.data(), groups), 0);
+    EXPECT_EQ(kel_button_count, 23);
+    for (int32_t b = 0; b < 23; ++b)
+        if (kel_binding_count(b) == 0) {
+            ASSERT_EQ(kel_add_binding(b, KELK_a - b), 0);
+        }
+    if (!kel_group_complete(0)) kel_set_group_arrows(0);
+    if (!kel_group_complete(1)) kel_set_group_joystick2(1);
+
+    EXPECT_EQ(kel_bindings[0][0], KELK_x);
+    EXPECT_EQ(kel_binding_count(0), 1);
+    EXPECT_EQ(kel_bindings[1][0], KELK_a - 1);
+    EXPECT_EQ(kel_bindings[21][0], KELK_a - 21);
+    EXPECT_EQ(kel_bindings[22][0], KELJ2_BUTTON3);
+    EXPECT_EQ(kel_bindings[22][1], KELK_END);
+    EXPECT_EQ(kel_groups[0][0], KELK_UP);
+    EXPECT_EQ(kel_groups[1][0], KELK_w);
+    EXPECT_EQ(kel_neg_threshold[0][1], 3000);
+    EXPECT_EQ(kel_pos_threshold[0][1], 20000);
+    EXPECT_EQ(kel_neg_threshold[1][0], 8192);
+}
 
 TEST_F(ConfigFile, ManyNamesAreEachFoundAndTheFirstOfEqualNamesWins) {
     std::vector<std::string> names;

@@ -122,14 +122,23 @@ TEST_F(ConfigFile, LoadTakesOnlyRegularFiles) {
     fs::create_symlink("link", d / "link-to-link");
     fs::create_symlink("sub", d / "link-to-dir");
     fs::create_symlink("missing.conf", d / "dangling");
+    fs::create_symlink("loop", d / "loop");
     const LoadCase cases[] = {
-        {"a regular file", (d / "key.conf").string(), 0, "b0=KELK_z"},
-        {"a link to a link to a regular file", (d / "link-to-link").string(), 0, "b0=KELK_z"},
-        {"a directory", (d / "sub").string(), -1, ""},
-        {"a link to a directory", (d / "link-to-dir").string(), -1, ""},
-        {"a dangling link", (d / "dangling").string(), -1, ""},
-        {"a FIFO without a writer", (d / "fifo").string(), -1, ""},
-        {"an endless device", "/dev/zero", -1, ""},
+        {"a regular file", (d / "key.conf").string(), KEL_LOAD_OK, "b0=KELK_z"},
+        {"a link to a link to a regular file", (d / "link-to-link").string(), KEL_LOAD_OK, "b0=KELK_z"},
+        {"nothing at the path", (d / "missing.conf").string(), KEL_LOAD_NO_FILE, ""},
+        {"a missing folder on the path", (d / "missing" / "key.conf").string(), KEL_LOAD_NO_FILE, ""},
+        {"a file where the path needs a folder", (d / "key.conf" / "key.conf").string(), KEL_LOAD_NO_FILE, ""},
+        {"a dangling link", (d / "dangling").string(), KEL_LOAD_NO_FILE, ""},
+        {"an empty path", "", KEL_LOAD_NO_FILE, ""},
+        {"a directory", (d / "sub").string(), KEL_LOAD_UNREADABLE, ""},
+        {"a link to a directory", (d / "link-to-dir").string(), KEL_LOAD_UNREADABLE, ""},
+        {"a link to itself", (d / "loop").string(), KEL_LOAD_UNREADABLE, ""},
+        {"a FIFO without a writer", (d / "fifo").string(), KEL_LOAD_UNREADABLE, ""},
+        {"an endless device", "/dev/zero", KEL_LOAD_UNREADABLE, ""},
+        // A regular file to stat whose first read fails (nothing is mapped at
+        // address 0): the end of the file must not be taken for success.
+        {"a read error", "/proc/self/mem", KEL_LOAD_UNREADABLE, ""},
     };
     for (const auto &c : cases) expect_load(c);
 }
@@ -368,5 +377,61 @@ TEST_F(ConfigFile, SaveAsAnOrdinaryUserRespectsPermissions) {
     }
 }
 
+// Exit status of the load helper run as nobody on path, or -1.
+int load_as_nobody(const std::string &setpriv, const std::string &helper, const std::string &path) {
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        execl(setpriv.c_str(), setpriv.c_str(), "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--",
+              helper.c_str(), path.c_str(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// Loads by an ordinary user (nobody), whom permissions stop where root
+// passes: no permission anywhere on the path is a file that cannot be read,
+// not a missing one.
+TEST_F(ConfigFile, LoadAsAnOrdinaryUserTellsNoPermissionFromNoFile) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to switch to the user nobody";
+    const std::string setpriv = find_program("setpriv");
+    if (setpriv.empty()) GTEST_SKIP() << "setpriv (util-linux) is not installed";
+    if (getpwnam("nobody") == nullptr || getgrnam("nogroup") == nullptr)
+        GTEST_SKIP() << "no user nobody or group nogroup";
+
+    const fs::path d = dir_.path();
+    ASSERT_EQ(chmod(d.c_str(), 0755), 0);
+    const fs::path helper = d / "load_helper";
+    fs::copy_file(KEL_LOAD_HELPER, helper);
+    ASSERT_EQ(chmod(helper.c_str(), 0755), 0);
+    const struct {
+        const char *name;
+        mode_t folder_mode, file_mode;  // file_mode 0: no file
+        int32_t error;
+    } cases[] = {
+        {"a file the user may read", 0755, 0644, KEL_LOAD_OK},
+        {"through a folder the user may pass but not list", 0711, 0644, KEL_LOAD_OK},
+        {"no file in a folder the user may read", 0755, 0, KEL_LOAD_NO_FILE},
+        {"a file the user may not read", 0755, 0600, KEL_LOAD_UNREADABLE},
+        {"a readable file in a folder the user may not pass", 0700, 0644, KEL_LOAD_UNREADABLE},
+        {"no file in a folder the user may not pass", 0700, 0, KEL_LOAD_UNREADABLE},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = d / ("case" + std::to_string(n++));
+        fs::create_directory(folder);
+        if (c.file_mode != 0) {
+            write_file(folder / "key.conf", "A_BUTTON = KELK_z\n");
+            ASSERT_EQ(chmod((folder / "key.conf").c_str(), c.file_mode), 0);
+        }
+        ASSERT_EQ(chmod(folder.c_str(), c.folder_mode), 0);
+        EXPECT_EQ(load_as_nobody(setpriv, helper.string(), (folder / "key.conf").string()), c.error);
+        ASSERT_EQ(chmod(folder.c_str(), 0755), 0);  // so that the folder can be removed
+    }
+}
 
 }  // namespace

@@ -111,14 +111,64 @@ TEST_F(ConfigFile, LoadTakesOnlyRegularFiles) {
     ASSERT_TRUE(SetFileAttributesA((d / "hidden.conf").string().c_str(), FILE_ATTRIBUTE_HIDDEN));
     fs::create_directory(d / "sub");
     const LoadCase cases[] = {
-        {"a regular file", (d / "key.conf").string(), 0, "b0=KELK_z"},
-        {"the same with forward slashes", (d / "key.conf").generic_string(), 0, "b0=KELK_z"},
-        {"a hidden file", (d / "hidden.conf").string(), 0, "b0=KELK_x"},
-        {"a folder", (d / "sub").string(), -1, ""},
-        {"a device", "NUL", -1, ""},
-        {"a missing file", (d / "missing.conf").string(), -1, ""},
+        {"a regular file", (d / "key.conf").string(), KEL_LOAD_OK, "b0=KELK_z"},
+        {"the same with forward slashes", (d / "key.conf").generic_string(), KEL_LOAD_OK, "b0=KELK_z"},
+        {"a hidden file", (d / "hidden.conf").string(), KEL_LOAD_OK, "b0=KELK_x"},
+        {"a missing file", (d / "missing.conf").string(), KEL_LOAD_NO_FILE, ""},
+        {"a missing folder on the path", (d / "missing" / "key.conf").string(), KEL_LOAD_NO_FILE, ""},
+        {"a folder", (d / "sub").string(), KEL_LOAD_UNREADABLE, ""},
+        {"a device", "NUL", KEL_LOAD_UNREADABLE, ""},
     };
     for (const auto &c : cases) expect_load(c);
+}
+
+// Whether a read at offset through a handle of its own fails.
+bool locked_against_reads(const fs::path &path, DWORD offset) {
+    HANDLE h = CreateFileA(path.string().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    char byte;
+    DWORD n = 0;
+    OVERLAPPED at{};
+    at.Offset = offset;
+    const bool failed = !ReadFile(h, &byte, 1, &n, &at);
+    CloseHandle(h);
+    return failed;
+}
+
+// A range locked by another handle makes ReadFile fail: at the first byte,
+// or past the first buffer of the library's stream, where the lines before
+// stay applied.  Either is a read error, not the end of the file.
+TEST_F(ConfigFile, ReadErrorsOfTheFileAreNotItsEnd) {
+    const fs::path path = dir_.path() / "key.conf";
+    write_file(path, "A_BUTTON = KELK_z\n" + std::string(20000, '#') + "\nB_BUTTON = KELK_x\n");
+    const struct {
+        const char *name;
+        DWORD locked_from;
+        const char *changes;
+    } cases[] = {
+        {"locked from the start", 0, ""},
+        {"locked from the middle", 10000, "b0=KELK_z"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        HANDLE holder = CreateFileA(path.string().c_str(), GENERIC_READ | GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+        OVERLAPPED at{};
+        at.Offset = c.locked_from;
+        ASSERT_TRUE(LockFileEx(holder, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 100000, 0, &at));
+        if (!locked_against_reads(path, c.locked_from)) {
+            UnlockFileEx(holder, 0, 100000, 0, &at);
+            CloseHandle(holder);
+            GTEST_SKIP() << "this system does not hold other handles to a locked range (Wine)";
+        }
+        expect_load({c.name, path.string(), KEL_LOAD_UNREADABLE, c.changes});
+        UnlockFileEx(holder, 0, 100000, 0, &at);
+        CloseHandle(holder);
+    }
+    expect_load({"unlocked", path.string(), KEL_LOAD_OK, "b0=KELK_z b1=KELK_x"});
 }
 
 // A device is written as a plain open would write it; nothing appears in

@@ -83,6 +83,11 @@ TEST_F(Buttons, RefusedBindingsChangeNothing) {
         {25, 7, "Kelmor: illegal button addid 7"},  // refused before any growth
         {-1, KELK_a, "Kelmor: illegal user button -1\n"},
         {INT32_MIN, KELK_a, "Kelmor: illegal user button -2147483648\n"},
+        // Slots without a name, which no file could hold; before any growth.
+        {3, -1, "Kelmor: input code -1 has no name\n"},
+        {3, -298, "Kelmor: input code -298 has no name\n"},
+        {3, -398, "Kelmor: input code -398 has no name\n"},
+        {25, -65, "Kelmor: input code -65 has no name\n"},
     };
     for (const auto &c : cases) {
         int32_t result = 0;
@@ -91,6 +96,33 @@ TEST_F(Buttons, RefusedBindingsChangeNothing) {
         EXPECT_EQ(kel_button_count, 10);
         for (int32_t b = 0; b < 10; ++b) EXPECT_EQ(row(b), kEmptyRow);
     }
+}
+
+// What a game asks to fill in its defaults under a file.
+TEST_F(Buttons, BindingCountAndCompleteGroups) {
+    ASSERT_EQ(kel_add_binding(2, KELK_a), 0);
+    ASSERT_EQ(kel_add_binding(2, KELJ1_UP), 0);
+    for (int k = 0; k < KEL_MAX_BINDINGS; ++k) ASSERT_EQ(kel_add_binding(7, KELK_a), 0);
+    ASSERT_EQ(kel_add_binding(3, KEL_UNUSED), 0);  // adds nothing
+    kel_set_group(0, KELK_UP, KELK_RIGHT, KELK_DOWN, KELK_LEFT);
+    kel_set_group(1, 0, 1, 2, KEL_UNUSED);
+    kel_set_group(3, 0, 1, 2, 3);  // grows the table to 4
+    ASSERT_EQ(kel_group_count, 4);
+    const struct {
+        int32_t index, bindings, complete;  // of user button index, of group index
+    } cases[] = {
+        {0, 0, 1}, {1, 0, 0}, {2, 2, 0} /* a grown row starts unset */, {3, 0, 1}, {7, 8, 0}, {9, 0, 0},
+        // Out of range: 0, and nothing read outside the tables.
+        {-1, 0, 0}, {10, 0, 0}, {INT32_MIN, 0, 0}, {INT32_MAX, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.index);
+        EXPECT_EQ(kel_binding_count(c.index), c.bindings);
+        EXPECT_EQ(kel_group_complete(c.index), c.complete);
+    }
+    EXPECT_EQ(kel_group_complete(4), 0);
+    ASSERT_EQ(kel_set_binding(2, 0, KEL_UNUSED), 0);
+    EXPECT_EQ(kel_binding_count(2), 1);
 }
 
 TEST_F(Buttons, TablesGrowByDoubling) {

@@ -159,7 +159,9 @@ TEST_F(BindingCapture, TakesTheFirstInputWithACode) {
         menu.capture = 1;
 
         for (const SDL_Event &ignored : {key_event(SDL_KEYUP, SDLK_RETURN), key_event(SDL_KEYDOWN, SDLK_UNKNOWN),
-                                         joy_axis_event(0, 0, 100), plain_event(SDL_MOUSEMOTION)}) {
+                                         joy_axis_event(0, 0, 100), plain_event(SDL_MOUSEMOTION),
+                                         // a key symbol whose slot has no name: no file could hold it
+                                         key_event(SDL_KEYDOWN, static_cast<SDLKey>(298))}) {
             capture_binding(kel_translate_event(&ignored));
             EXPECT_EQ(menu.capture, 1);
         }

@@ -46,7 +46,9 @@ void report_other_buttons(int button, int32_t code) {
 }  // namespace
 
 void capture_binding(int32_t code) {
-    if (code == KEL_UNUSED) return;  // releases, motion within thresholds, ...
+    // Releases, motion within thresholds, ... and a code without a name, which
+    // the file could not hold: capture goes on.
+    if (code == KEL_UNUSED || kel_input_name(code) == nullptr) return;
     menu.capture = 0;
     const int button = shown_button(menu.cursor_row - 2);
     int binding = menu.cursor_column - 1;
