@@ -1,6 +1,6 @@
 /* A small C99 game's own CI test: it replays a recording of a short play
  * with SDL_VIDEODRIVER=dummy and checks where the play left the game.
- *   replay_consumer RECORDING */
+ *   replay_check RECORDING      e.g. examples/guide/walk.rec */
 #include <stdio.h>
 #include <string.h>
 
@@ -33,11 +33,11 @@ int main(int argc, char **argv) {
     struct game g = {0, 0, 0, {0}};
     int frames = 0;
     if (argc != 2) {
-        fprintf(stderr, "usage: replay_consumer RECORDING\n");
+        fprintf(stderr, "usage: replay_check RECORDING\n");
         return 2;
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0 || SDL_SetVideoMode(64, 64, 32, SDL_SWSURFACE) == NULL) {
-        fprintf(stderr, "replay_consumer: %s\n", SDL_GetError());
+        fprintf(stderr, "replay_check: %s\n", SDL_GetError());
         return 1;
     }
     if (kel_init() != 0) return 1;
@@ -56,7 +56,7 @@ int main(int argc, char **argv) {
     SDL_Quit();
     printf("x %d y %d jumps %d name %s frames %d\n", g.x, g.y, g.jumps, g.name, frames);
     if (g.x != 3 || g.y != -1 || g.jumps != 2 || strcmp(g.name, "KEL") != 0 || frames != 41) {
-        fprintf(stderr, "replay_consumer: the game did not end where the play left it\n");
+        fprintf(stderr, "replay_check: the game did not end where the play left it\n");
         return 1;
     }
     return 0;
