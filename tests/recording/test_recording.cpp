@@ -320,6 +320,13 @@ TEST_F(Recording, TheFileReadsAsText) {
     kel_update();
     kel_update();
     ASSERT_EQ(kel_record_stop(), 0);
+    // docs/recording-format.md shows this very file.
+    const std::string page = read_file(fs::path(KEL_SOURCE_ROOT) / "docs/recording-format.md");
+    const std::string mark = "<!-- recording -->\n```text\n";
+    const size_t at = page.find(mark);
+    ASSERT_NE(at, std::string::npos);
+    const size_t from = at + mark.size();
+    EXPECT_EQ(page.substr(from, page.find("```", from) - from), read_file(file));
     EXPECT_EQ(read_file(file),
               "KELMOR_RECORDING 1\n"
               "JOYSTICK KELJ1 AXES 2 BUTTONS 20\n"
