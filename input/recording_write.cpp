@@ -23,8 +23,13 @@ int64_t frames;   // frames recorded so far
 // The recording's joysticks, from its first frame: open ones and their
 // button counts.
 kel_joystick_sample joysticks[2];
-// The devices as the recording has them so far (what its lines have set).
+// Each joystick's button bytes of the previous frame as they came.
+uint8_t raw_buttons[2][KEL_POLLED_JOYSTICK_BUTTONS];
+// The devices as the recording has them so far (what its lines have set),
+// and the key bytes of the previous frame as SDL gave them, so that a frame
+// whose keys did not change costs one comparison.
 uint8_t keys[SDLK_LAST];
+uint8_t previous_keys[SDLK_LAST];
 uint8_t mouse;
 
 // One line being built; a frame's longest line stays far below its size.
@@ -146,15 +151,19 @@ void put_event(const kel_event_record &r) {
 void put_joystick(int j, const kel_joystick_sample &now) {
     kel_joystick_sample &was = joysticks[j];
     if (was.open == 0 || now.open == 0) return;
+    const uint8_t hat_now = static_cast<uint8_t>(now.hat & 0x0F);
+    if (now.axis[0] == was.axis[0] && now.axis[1] == was.axis[1] && hat_now == was.hat &&
+        std::memcmp(now.button, raw_buttons[j], sizeof raw_buttons[j]) == 0)
+        return;
+    std::memcpy(raw_buttons[j], now.button, sizeof raw_buttons[j]);
     for (int a = 0; a < 2; ++a)
         if (now.axis[a] != was.axis[a]) {
             put_change(kel_recording_axis_names[j][a], now.axis[a]);
             was.axis[a] = now.axis[a];
         }
-    const uint8_t hat = static_cast<uint8_t>(now.hat & 0x0F);
-    if (hat != was.hat) {
-        put_change(kel_recording_hat_names[j], hat);
-        was.hat = hat;
+    if (hat_now != was.hat) {
+        put_change(kel_recording_hat_names[j], hat_now);
+        was.hat = hat_now;
     }
     for (int i = 0; i < was.buttons && i < now.buttons; ++i) {
         const uint8_t down = now.button[i] != 0 ? 1 : 0;
@@ -177,13 +186,16 @@ void kel_record_frame(const kel_frame_input *frame) {
     length = 0;
     put_integer(frames);
     const int bare = length;
-    // Only keys with a name: SDL 1.2 reports no others.
-    for (int s = 1; s < kKeyboardSlots; ++s) {
-        const uint8_t down = frame->keys[s] != 0 ? 1 : 0;
-        if (down == keys[s]) continue;
-        keys[s] = down;
-        const char *name = kel_input_name(-s);
-        if (name != nullptr) put_change(name, down);
+    if (std::memcmp(frame->keys, previous_keys, sizeof previous_keys) != 0) {
+        std::memcpy(previous_keys, frame->keys, sizeof previous_keys);
+        // Only keys with a name: SDL 1.2 reports no others.
+        for (int s = 1; s < kKeyboardSlots; ++s) {
+            const uint8_t down = frame->keys[s] != 0 ? 1 : 0;
+            if (down == keys[s]) continue;
+            keys[s] = down;
+            const char *name = kel_input_name(-s);
+            if (name != nullptr) put_change(name, down);
+        }
     }
     const uint8_t buttons = static_cast<uint8_t>(frame->mouse & 0x1F);
     for (int b = 1; b <= kMouseButtons; ++b) {
@@ -220,6 +232,8 @@ extern "C" int32_t kel_record_start(const char *path) {
     }
     frames = 0;
     std::memset(keys, 0, sizeof keys);
+    std::memset(previous_keys, 0, sizeof previous_keys);
+    std::memset(raw_buttons, 0, sizeof raw_buttons);
     mouse = 0;
     length = 0;
     put(KEL_RECORDING_MAGIC " ");

@@ -56,7 +56,8 @@ bool live_went_down(const kel_frame_input &live) {
         }
     }
     if (have_live && !down) {
-        for (int s = 1; s < kKeyboardSlots && !down; ++s) down = live.keys[s] != 0 && live_keys[s] == 0;
+        if (std::memcmp(live.keys, live_keys, sizeof live_keys) != 0)
+            for (int s = 1; s < kKeyboardSlots && !down; ++s) down = live.keys[s] != 0 && live_keys[s] == 0;
         down = down || (live.mouse & ~live_mouse & 0x1F) != 0;
         for (int j = 0; j < 2 && !down; ++j) {
             const kel_joystick_sample &now = live.joysticks[j], &was = live_joysticks[j];
@@ -66,8 +67,9 @@ bool live_went_down(const kel_frame_input &live) {
                 down = down || (s != 0 && s != side(j, a, was.axis[a]));
             }
             down = down || (kel_hats_on != 0 && (now.hat & ~was.hat) != 0);
-            for (int i = 0; i < now.buttons && i < was.buttons; ++i)
-                down = down || (now.button[i] != 0 && was.button[i] == 0);
+            if (std::memcmp(now.button, was.button, sizeof now.button) != 0)
+                for (int i = 0; i < now.buttons && i < was.buttons; ++i)
+                    down = down || (now.button[i] != 0 && was.button[i] == 0);
         }
     }
     std::memcpy(live_keys, live.keys, sizeof live_keys);
