@@ -55,14 +55,16 @@ bool live_went_down(const kel_frame_input &live) {
         default: break;
         }
     }
+    const bool keys_changed = !have_live || std::memcmp(live.keys, live_keys, sizeof live_keys) != 0;
     if (have_live && !down) {
-        if (std::memcmp(live.keys, live_keys, sizeof live_keys) != 0)
+        if (keys_changed)
             for (int s = 1; s < kKeyboardSlots && !down; ++s) down = live.keys[s] != 0 && live_keys[s] == 0;
         down = down || (live.mouse & ~live_mouse & 0x1F) != 0;
         for (int j = 0; j < 2 && !down; ++j) {
             const kel_joystick_sample &now = live.joysticks[j], &was = live_joysticks[j];
             if (now.open == 0 || was.open == 0) continue;
             for (int a = 0; a < 2; ++a) {
+                if (now.axis[a] == was.axis[a]) continue;
                 const int s = side(j, a, now.axis[a]);
                 down = down || (s != 0 && s != side(j, a, was.axis[a]));
             }
@@ -72,7 +74,7 @@ bool live_went_down(const kel_frame_input &live) {
                     down = down || (now.button[i] != 0 && was.button[i] == 0);
         }
     }
-    std::memcpy(live_keys, live.keys, sizeof live_keys);
+    if (keys_changed) std::memcpy(live_keys, live.keys, sizeof live_keys);
     live_mouse = live.mouse;
     live_joysticks[0] = live.joysticks[0];
     live_joysticks[1] = live.joysticks[1];
