@@ -113,6 +113,8 @@ const kel_frame_input *kel_replay_frame(const kel_frame_input *live) {
     replayed.quit = live->quit;
     replayed.joysticks[0] = state.joysticks[0];
     replayed.joysticks[1] = state.joysticks[1];
+    // As the devices are read: the hat counts only while hats are on.
+    if (kel_hats_on == 0) replayed.joysticks[0].hat = replayed.joysticks[1].hat = SDL_HAT_CENTERED;
     replayed.events = state.events;
     replayed.event_count = state.event_count;
     replayed.lost_presses = state.lost_presses;

@@ -70,7 +70,7 @@ wait_exit() {
 start_xvfb "$work" || fail "Xvfb did not start"
 cp "$config" "$work/key.conf"
 
-# The play: keys held and let go, a tap, a mouse click on the window, Escape.
+# The play: keys held and let go, a mouse click on the window, Escape.
 start_tester recorded --record "$work/play.rec" key.conf
 sleep 0.3
 xdotool keydown x
@@ -84,7 +84,9 @@ xdotool keydown Right
 wait_for "AXIS1 UPRIGHT"
 xdotool keyup Up keyup Right
 wait_for "AXIS1 NONE"
-xdotool keydown z keyup z
+xdotool keydown z
+wait_for "A_BUTTON PRESSED"
+xdotool keyup z
 wait_for "A_BUTTON RELEASED [0-9]+"
 xdotool mousemove --window "$window" 40 40 mousedown 1
 wait_for "E_BUTTON PRESSED"

@@ -284,19 +284,31 @@ TEST_F(Recording, ReplayAnswersAsLivePlayDid) {
     }
 }
 
-// Thresholds act on the raw positions of the recording: a replay under other
-// thresholds answers as live play under those thresholds would.
-TEST_F(Recording, ThresholdsChangedBeforeTheReplay) {
-    const std::string file = path("play.rec");
-    live(kSettings[3], file);
-    const auto under_far_threshold = live(kSettings[4], "");
-    ASSERT_NO_FATAL_FAILURE(start_replay(kSettings[4], file));
-    for (int f = 0; f < kFrames; ++f) {
-        SCOPED_TRACE("frame " + std::to_string(f + 1));
-        kel_update();
-        ASSERT_EQ(answers(), under_far_threshold[static_cast<size_t>(f)]);
+// Settings changed between recording and replay act as they would have in
+// live play: thresholds on the raw positions, taps and hats on the events
+// and the hat's position.
+TEST_F(Recording, SettingsChangedBeforeTheReplay) {
+    const struct {
+        const char *what;
+        const Settings &recorded, &replayed;
+    } cases[] = {
+        {"a far left threshold", kSettings[3], kSettings[4]},
+        {"taps turned off", kSettings[3], kSettings[2]},
+        {"hats turned off", kSettings[3], kSettings[1]},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = path("play.rec");
+        const auto as_recorded = live(c.recorded, file);
+        const auto as_live = live(c.replayed, "");
+        ASSERT_NE(as_recorded, as_live);
+        ASSERT_NO_FATAL_FAILURE(start_replay(c.replayed, file));
+        for (int f = 0; f < kFrames; ++f) {
+            SCOPED_TRACE("frame " + std::to_string(f + 1));
+            kel_update();
+            ASSERT_EQ(answers(), as_live[static_cast<size_t>(f)]);
+        }
     }
-    EXPECT_NE(live(kSettings[3], ""), under_far_threshold);
 }
 
 // What the recorder writes, line by line, for a short play.
