@@ -20,7 +20,7 @@ const int kKeyboardSlots = SDLK_LAST;
 const int kMouseBase = 390;  // mouse button b is slot 390 + b
 const int kMouseButtons = 5;
 const int kButton0Slot = -KELJ1_BUTTON0;
-const int kMaxTokens = 4;     // "axis:KELJ1_AXIS0:-32768" has three parts
+const int kMaxEventParts = 4;  // more than "axis:KELJ1_AXIS0:-32768" has
 const int kMaxFrame = INT32_MAX;
 
 // A failure at the reader's current line.
@@ -346,10 +346,10 @@ int apply_token(const kel_recording_reader *reader, char *token, kel_recorded_st
     const size_t kept = n < sizeof whole - 1 ? n : sizeof whole - 1;
     std::memcpy(whole, token, kept);
     whole[kept] = '\0';
-    char *parts[kMaxTokens];
+    char *parts[kMaxEventParts];
     int count = 0;
     for (char *p = token;;) {
-        if (count == kMaxTokens) return fail(reader, "no such event: %s", whole);
+        if (count == kMaxEventParts) return fail(reader, "no such event: %s", whole);
         parts[count++] = p;
         char *colon = std::strchr(p, ':');
         if (colon == nullptr) break;
