@@ -255,6 +255,8 @@ TEST_F(Recording, ReplayAnswersAsLivePlayDid) {
         SCOPED_TRACE(s.what);
         const std::string file = path("play.rec");
         const auto recorded = live(s, file);
+        // Recording changes nothing the game reads.
+        ASSERT_EQ(live(s, ""), recorded);
         ASSERT_NO_FATAL_FAILURE(start_replay(s, file));
         for (int f = 0; f < kFrames; ++f) {
             SCOPED_TRACE("frame " + std::to_string(f + 1));
