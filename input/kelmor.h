@@ -777,7 +777,8 @@ KELMOR_API void kel_set_hat_directions(int32_t on);
 
 /* From the next kel_update on, writes each frame's changes to path (the file
  * is replaced).  0, or -1 with "Kelmor: cannot record to %s: %s\n" (path and
- * the system's reason).  A write that fails later stops the recording with
+ * the system's reason), or "Kelmor: cannot record: no file name\n" for a
+ * null path.  A write that fails later stops the recording with
  * "Kelmor: recording to %s failed: %s; the recording stopped\n"; the file
  * then has no END line, and a replay refuses it. */
 KELMOR_API int32_t kel_record_start(const char *path);
@@ -790,7 +791,8 @@ KELMOR_API int32_t kel_record_stop(void);
 /* Checks the whole recording at path, reading it once from start to end, and
  * from the next kel_update on takes each update's frame from it.  -1 and
  * nothing replayed when the file cannot be read ("Kelmor: cannot replay %s:
- * not a file that can be read\n"; only a regular file is read) or is not a
+ * not a file that can be read\n"; only a regular file is read; "Kelmor:
+ * cannot replay: no file name\n" for a null path) or is not a
  * whole, well-formed recording: "Kelmor: %s:%lld: %s\n" gives the path, the
  * line and what is wrong with it (an unknown input name, a frame number that
  * does not rise, a value out of range, a line over 32768 bytes, a byte that
@@ -799,9 +801,9 @@ KELMOR_API int32_t kel_record_stop(void);
  * While it runs, the devices are ignored, except the window's quit request,
  * which still reaches KELE_QUIT: a player can always leave.  The joysticks
  * the recording names drive their slots whatever is attached.  The update
- * after the recording's last frame releases every input it had held (they
- * read 0, released) and ends the replay: kel_replay_active then reads 0 and
- * the next update reads the devices.  When the file cannot be read on
+ * after the recording's last frame (its END count) releases every input
+ * it had held (they read 0, released) and ends the replay:
+ * kel_replay_active then reads 0 and the next update reads the devices.  When the file cannot be read on
  * during the replay (it changed), that update releases everything as well,
  * the replay ends, and "Kelmor: replay of %s stopped at frame %lld: the file
  * could not be read on; every input released\n" follows the line's message. */
