@@ -476,7 +476,7 @@ TEST_F(Recording, AReadErrorDuringTheReplay) {
     {
         std::ofstream out(file, std::ios::binary);
         out << "KELMOR_RECORDING 1\n";
-        for (int f = 1; f <= 2000; ++f) out << f << " KELK_a=" << (f == 1 ? 1 : 1) << " KELK_b=" << f % 2 << "\n";
+        for (int f = 1; f <= 2000; ++f) out << f << " KELK_a=1 KELK_b=" << f % 2 << "\n";
         out << "END 2000\n";
     }
     ASSERT_EQ(kel_init(), 0);
