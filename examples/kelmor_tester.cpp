@@ -1,9 +1,14 @@
 // kelmor_tester: a live check of a key configuration.
 //
-//   kelmor_tester [--hats] [configuration file]   default save/key.conf
+//   kelmor_tester [--hats] [--record FILE] [--replay FILE] [configuration file]
+//                                                 default save/key.conf
 //
 // --hats turns hat switches on (kel_set_hat_directions), so that a D-pad that
 // SDL reports as a hat drives the joystick's direction bindings.
+// --record FILE records the session's input to FILE (kel_record_start);
+// --replay FILE plays FILE instead of the devices (kel_replay_start) and ends
+// when it ends or when a live input goes down.  Both together record what the
+// replay gives.
 //
 // Starts SDL and the library as a game does, loads the configuration with the
 // default button and group names, turns taps and text input on, and updates
@@ -151,11 +156,14 @@ void drain_events() {
     }
 }
 
-const char *const kUsage = "usage: kelmor_tester [--hats] [configuration file]\n";
+const char *const kUsage =
+    "usage: kelmor_tester [--hats] [--record FILE] [--replay FILE] [configuration file]\n";
 
 struct Options {
     const char *path = kDefaultPath;
     bool hats = false;
+    const char *record = nullptr;
+    const char *replay = nullptr;
 };
 
 // false for an unknown option or a second path.
@@ -165,6 +173,8 @@ bool parse_options(int argc, char **argv, Options &options) {
         const std::string arg = argv[i];
         if (arg == "--hats") {
             options.hats = true;
+        } else if ((arg == "--record" || arg == "--replay") && i + 1 < argc) {
+            (arg == "--record" ? options.record : options.replay) = argv[++i];
         } else if (arg.size() > 1 && arg[0] == '-') {
             return false;
         } else if (have_path) {
@@ -220,6 +230,12 @@ int main(int argc, char **argv) {
         return 1;
     }
 
+    if ((options.replay != nullptr && kel_replay_start(options.replay) != 0) ||
+        (options.record != nullptr && kel_record_start(options.record) != 0)) {
+        SDL_Quit();
+        return 1;
+    }
+
     Shown shown;
     const int buttons = boxes < kel_button_count ? boxes : kel_button_count;
     const int groups_named = count_names(kel_default_group_names);
@@ -233,6 +249,8 @@ int main(int argc, char **argv) {
         kel_update();
         report_changes(shown);
         if (kel_held(KELE_QUIT) || kel_pressed(KELK_ESCAPE)) break;
+        // A replay ends the tester with its own end, or on any live press.
+        if (options.replay != nullptr && (kel_replay_active() == 0 || kel_live_pressed())) break;
         draw(screen, buttons);
         drain_events();
 
@@ -245,6 +263,7 @@ int main(int argc, char **argv) {
     }
 
     // Leaving.
+    const bool recorded = options.record == nullptr || kel_record_stop() == 0;
     SDL_Quit();
-    return 0;
+    return recorded ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include "kelmor.h"
 #include "kel_frame.h"
 #include "kel_internal.h"
+#include "recording.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -259,7 +260,11 @@ extern "C" void kel_update(void) {
     SDL_PumpEvents();
     static kel_frame_input frame;
     kel_gather_frame(&frame);
-    kel_apply_frame(&frame);
+    // The one source of the frame: the devices, or a recording in their
+    // place.  What follows is the same for both.
+    const kel_frame_input *source = kel_replay_frame(&frame);
+    kel_record_frame(source);
+    kel_apply_frame(source);
 }
 
 extern "C" void kel_set_catch_taps(int32_t on) { catch_taps = on != 0; }

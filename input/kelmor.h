@@ -858,6 +858,81 @@ KELMOR_API int32_t kel_first_pressed(void);
  * (off) or any other value (on). */
 KELMOR_API void kel_set_hat_directions(int32_t on);
 
+/* ======================================================================
+ * Recording and replay
+ *
+ * A recording keeps what each kel_update read from the devices: every key,
+ * mouse button and joystick button, the raw positions of the joysticks'
+ * axes 0 and 1 and of hat 0, and the events the update saw (their order,
+ * typed characters, wheel notches, losses of focus).  A replay hands
+ * kel_update those frames in place of the devices, one per update, and
+ * everything after that runs as in live play: thresholds (the current ones,
+ * on the raw positions), hats as directions, taps, user buttons, groups,
+ * repeat and the press and text queues.  So a replay gives the same
+ * answers as the play it recorded, when the game replays it with the
+ * settings it recorded with (taps, hats, thresholds, bindings) and calls
+ * kel_update once per frame as it did.  It counts frames, not time: a game
+ * with a fixed frame rate replays exactly; one whose rate varies replays
+ * the same frames at its new rate, so its own timers drift from them.
+ *
+ * The file is text, one line per frame that changed (docs/recording-format.md);
+ * memory stays the same however long it is.  The window's quit request is
+ * never recorded.  kel_init ends a running recording (its file complete)
+ * and a running replay.  A start while one of the same kind runs gives -1
+ * with "Kelmor: a recording is already running\n" or "Kelmor: a replay is
+ * already running\n"; a recording may run during a replay, and records
+ * what the game reads.
+ * ====================================================================== */
+
+/* From the next kel_update on, writes each frame's changes to path (the file
+ * is replaced).  0, or -1 with "Kelmor: cannot record to %s: %s\n" (path and
+ * the system's reason), or "Kelmor: cannot record: no file name\n" for a
+ * null path.  A write that fails later stops the recording with
+ * "Kelmor: recording to %s failed: %s; the recording stopped\n"; the file
+ * then has no END line, and a replay refuses it. */
+KELMOR_API int32_t kel_record_start(const char *path);
+
+/* Writes the END line with the count of frames recorded, and closes the
+ * file.  0, or -1 when no recording runs, when a write failed earlier, or
+ * with the message above when the last writes fail. */
+KELMOR_API int32_t kel_record_stop(void);
+
+/* Checks the whole recording at path, reading it once from start to end, and
+ * from the next kel_update on takes each update's frame from it.  -1 and
+ * nothing replayed when the file cannot be read ("Kelmor: cannot replay %s:
+ * not a file that can be read\n"; only a regular file is read; "Kelmor:
+ * cannot replay: no file name\n" for a null path) or is not a
+ * whole, well-formed recording: "Kelmor: %s:%lld: %s\n" gives the path, the
+ * line and what is wrong with it (an unknown input name, a frame number that
+ * does not rise, a value out of range, a line over 32768 bytes, a byte that
+ * is not text, a file without its END line, ...).
+ *
+ * While it runs, the devices are ignored, except the window's quit request,
+ * which still reaches KELE_QUIT: a player can always leave.  The joysticks
+ * the recording names drive their slots whatever is attached.  The update
+ * after the recording's last frame (its END count) releases every input
+ * it had held (they read 0, released) and ends the replay:
+ * kel_replay_active then reads 0 and the next update reads the devices.  When the file cannot be read on
+ * during the replay (it changed), that update releases everything as well,
+ * the replay ends, and "Kelmor: replay of %s stopped at frame %lld: the file
+ * could not be read on; every input released\n" follows the line's message. */
+KELMOR_API int32_t kel_replay_start(const char *path);
+
+/* Ends the replay at once; the next update reads the devices.  0, or -1
+ * when no replay runs. */
+KELMOR_API int32_t kel_replay_stop(void);
+
+/* 1 while a replay runs, else 0. */
+KELMOR_API int32_t kel_replay_active(void);
+
+/* 1 when a live input went down in the latest update, else 0: during a
+ * replay, any key, mouse button, joystick button, joystick direction beyond
+ * its threshold or (with hats on) hat direction of the real devices, so that
+ * an attract mode can end on any key; outside one, whether any input became
+ * active (kel_first_pressed gives an input).  The quit request is not an
+ * input here. */
+KELMOR_API int32_t kel_live_pressed(void);
+
 #ifdef __cplusplus
 }
 #endif

@@ -3,6 +3,7 @@
 #include "kelmor.h"
 #include "kel_frame.h"
 #include "kel_internal.h"
+#include "recording.h"
 
 #include <cstdio>
 
@@ -29,6 +30,10 @@ extern "C" int32_t kel_init(void) {
     // The new tables first: when they cannot be had, the library stays as
     // it was rather than losing its tables.
     if (kel_replace_tables(kStartButtons, kStartGroups) != 0) return -1;
+    // A fresh start reads the devices: a recording ends with its file
+    // complete, a replay ends where it is.
+    kel_stop_recording();
+    kel_stop_replay();
     for (int32_t &counter : kel_slot_counters) counter = 0;
     kel_reset_frames();
     kel_clear_events();

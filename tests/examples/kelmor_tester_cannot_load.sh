@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # kelmor_tester with a configuration file that cannot be read prints
 # "<path>: cannot load" and ends with status 1, for a given path and for the
-# default one, with or without --hats; a bad command line prints the usage
-# and ends with status 1 as well; -h and --help print it with status 0.
+# default one, with or without --hats; a bad command line prints the usage,
+# and a recording it cannot replay or write its message, and both end with
+# status 1 as well; -h and --help print the usage with status 0.
 #   kelmor_tester_cannot_load.sh TESTER [RUNNER...]
 # RUNNER: what runs a cross-built tester (an emulator and its arguments).
 set -euo pipefail
@@ -29,9 +30,14 @@ check "save/key.conf: cannot load"
 check "missing.conf: cannot load" --hats missing.conf
 check "missing.conf: cannot load" missing.conf --hats
 check "save/key.conf: cannot load" --hats
-usage="usage: kelmor_tester [--hats] [configuration file]"
+usage="usage: kelmor_tester [--hats] [--record FILE] [--replay FILE] [configuration file]"
 check "$usage" --hat missing.conf
 check "$usage" one.conf two.conf
+check "$usage" missing.conf --record
+# A recording that cannot be replayed or written ends it the same way.
+printf 'A_BUTTON = KELK_z\n' >key.conf
+check "Kelmor: cannot replay missing.rec: not a file that can be read" --replay missing.rec key.conf
+check "Kelmor: cannot record to no/such/dir.rec: No such file or directory" --record no/such/dir.rec key.conf
 # Asked for, the usage ends with status 0.
 for option in -h --help; do
     status=0

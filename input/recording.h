@@ -1,0 +1,83 @@
+// Internals of recording and replay: the line format shared by the writer
+// and the reader, and the two hooks of kel_update.  See
+// docs/recording-format.md for the format itself.
+#ifndef KEL_RECORDING_H
+#define KEL_RECORDING_H
+
+#include <stdint.h>
+
+#include <SDL.h>
+
+#include "kel_frame.h"
+
+// First line of every recording: the format's name and its version.
+#define KEL_RECORDING_MAGIC "KELMOR_RECORDING"
+const int KEL_RECORDING_VERSION = 1;
+
+// Longest line the reader takes, line end excluded.  A frame that changes
+// every key, button and axis and carries KEL_EVENTS_PER_UPDATE events stays
+// far below it.
+const int KEL_RECORDING_LINE_MAX = 32768;
+
+// Axis and hat names of the format, by [joystick][axis]; the other inputs go
+// by the library's own names.
+extern const char *const kel_recording_axis_names[2][2];
+extern const char *const kel_recording_hat_names[2];
+extern const char *const kel_recording_joystick_names[2];
+
+// The frame that this update applies: live itself, or while a replay runs
+// one made from the recording, with live's quit request.  Notes whether a
+// live input went down (kel_live_pressed).
+const kel_frame_input *kel_replay_frame(const kel_frame_input *live);
+
+// Writes the frame's changes while a recording runs.
+void kel_record_frame(const kel_frame_input *frame);
+
+// kel_init: ends a recording (its file complete) and a replay.
+void kel_stop_recording(void);
+void kel_stop_replay(void);
+
+// The devices as a recording drives them, built up frame by frame.
+struct kel_recorded_state {
+    uint8_t keys[SDLK_LAST];
+    uint8_t mouse;
+    kel_joystick_sample joysticks[2];
+    kel_event_record events[KEL_EVENTS_PER_UPDATE];
+    int32_t event_count;
+    int32_t lost_presses;
+    int32_t lost_chars;
+};
+
+// Streaming reader of a recording: one line at a time, never the whole file.
+struct kel_recording_reader {
+    SDL_RWops *stream;
+    const char *path;  // for messages
+    char chunk[4096];
+    int chunk_length;
+    int chunk_next;
+    bool stream_ended;
+    char line[KEL_RECORDING_LINE_MAX + 1];
+    int line_length;
+    int64_t line_number;
+    int32_t buttons[2];     // per joystick from its JOYSTICK line; -1 when absent
+    int32_t axes[2];
+    int64_t frame;          // frame of the frame line in `line`
+    int64_t frame_count;    // from the END line, once read
+    bool ended;             // the END line was read
+    int tokens;             // offset in `line` where the frame's changes start
+};
+
+// Reads the first line and the JOYSTICK lines and stops at the first frame
+// line or the END line.  0, or -1 with a message naming the line.
+int kel_recording_begin(kel_recording_reader *reader, SDL_RWops *stream, const char *path);
+
+// Applies the frame line that the reader holds to state and reads on to the
+// next frame line or the END line; at the END line, checks that nothing but
+// blank and comment lines follow.  0, or -1 with a message naming the line.
+int kel_recording_advance(kel_recording_reader *reader, kel_recorded_state *state);
+
+// The joysticks of the recording's JOYSTICK lines into state, every input of
+// it released, no events.
+void kel_recording_released(const kel_recording_reader *reader, kel_recorded_state *state);
+
+#endif

@@ -1,0 +1,271 @@
+// The recorder: writes each frame that kel_update applies as one line of its
+// changes, as it happens, so that memory stays the same however long the
+// recording runs.
+#include "recording.h"
+#include "kel_internal.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+const int kKeyboardSlots = SDLK_LAST;
+const int kMouseBase = 390;
+const int kMouseButtons = 5;
+const int kButton0Slot = -KELJ1_BUTTON0;
+
+std::FILE *file;  // open while a recording runs
+std::string file_path;
+int64_t frames;   // frames recorded so far
+// The recording's joysticks, from its first frame: open ones and their
+// button counts.
+kel_joystick_sample joysticks[2];
+// Each joystick's button bytes of the previous frame as they came.
+uint8_t raw_buttons[2][KEL_POLLED_JOYSTICK_BUTTONS];
+// The devices as the recording has them so far (what its lines have set),
+// and the key bytes of the previous frame as SDL gave them, so that a frame
+// whose keys did not change costs one comparison.
+uint8_t keys[SDLK_LAST];
+uint8_t previous_keys[SDLK_LAST];
+uint8_t mouse;
+
+// One line being built; a frame's longest line stays far below its size.
+char line[KEL_RECORDING_LINE_MAX + 2];
+int length;
+
+void put(const char *text) {
+    const size_t n = std::strlen(text);
+    std::memcpy(line + length, text, n);
+    length += static_cast<int>(n);
+}
+
+// Digits the same in every locale.
+void put_integer(int64_t value) {
+    char digits[24];
+    int n = 0;
+    const bool negative = value < 0;
+    uint64_t v = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    do {
+        digits[n++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    if (negative) line[length++] = '-';
+    while (n > 0) line[length++] = digits[--n];
+}
+
+void put_change(const char *name, int64_t value) {
+    line[length++] = ' ';
+    put(name);
+    line[length++] = '=';
+    put_integer(value);
+}
+
+void fail_write() {
+    kel_message("Kelmor: recording to %s failed: %s; the recording stopped\n", file_path.c_str(),
+                std::strerror(errno));
+    std::fclose(file);
+    file = nullptr;
+}
+
+bool write_line() {
+    line[length++] = '\n';
+    const bool ok = std::fwrite(line, 1, static_cast<size_t>(length), file) == static_cast<size_t>(length);
+    length = 0;
+    if (!ok) fail_write();
+    return ok;
+}
+
+void write_header(const kel_frame_input *frame) {
+    for (int j = 0; j < 2; ++j) {
+        joysticks[j] = kel_joystick_sample{};
+        joysticks[j].hat = SDL_HAT_CENTERED;
+        if (frame == nullptr || frame->joysticks[j].open == 0) continue;
+        joysticks[j].open = 1;
+        joysticks[j].buttons = frame->joysticks[j].buttons;
+        put("JOYSTICK ");
+        put(kel_recording_joystick_names[j]);
+        put(" AXES 2 BUTTONS ");
+        put_integer(joysticks[j].buttons);
+        if (!write_line()) return;
+    }
+}
+
+// An event as the reader reads it back; nothing for an event that the step
+// would pass over (a joystick or button that the recording does not have, a
+// key without a name and without a character).
+void put_event(const kel_event_record &r) {
+    const int j = r.which;
+    const bool joystick_kept = j < 2 && joysticks[j].open != 0;
+    switch (r.type) {
+    case SDL_KEYDOWN: {
+        const char *name = r.value > 0 && r.value < kKeyboardSlots ? kel_input_name(-r.value) : nullptr;
+        if (name != nullptr) {
+            put(" down:");
+            put(name);
+            if (r.unicode != 0) {
+                line[length++] = ':';
+                put_integer(r.unicode);
+            }
+        } else if (r.unicode != 0) {
+            put(" text:");
+            put_integer(r.unicode);
+        }
+        break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (r.index < 1 || r.index > kMouseButtons) break;
+        put(r.type == SDL_MOUSEBUTTONDOWN ? " down:" : " up:");
+        put(kel_input_name(-(kMouseBase + r.index)));
+        break;
+    case SDL_JOYBUTTONDOWN:
+        if (!joystick_kept || r.index >= joysticks[j].buttons) break;
+        put(" down:");
+        put(kel_input_name(-(kButton0Slot + KEL_JOYSTICK_STRIDE * j - r.index)));
+        break;
+    case SDL_JOYAXISMOTION:
+        if (!joystick_kept || r.index > 1) break;
+        put(" axis:");
+        put(kel_recording_axis_names[j][r.index]);
+        line[length++] = ':';
+        put_integer(r.value);
+        break;
+    case SDL_JOYHATMOTION:
+        if (!joystick_kept || r.index != 0) break;
+        put(" hat:");
+        put(kel_recording_hat_names[j]);
+        line[length++] = ':';
+        put_integer(r.value & 0x0F);
+        break;
+    case SDL_ACTIVEEVENT:
+        put(" focus:lost");
+        break;
+    default:
+        break;
+    }
+}
+
+void put_joystick(int j, const kel_joystick_sample &now) {
+    kel_joystick_sample &was = joysticks[j];
+    if (was.open == 0 || now.open == 0) return;
+    const uint8_t hat_now = static_cast<uint8_t>(now.hat & 0x0F);
+    if (now.axis[0] == was.axis[0] && now.axis[1] == was.axis[1] && hat_now == was.hat &&
+        std::memcmp(now.button, raw_buttons[j], sizeof raw_buttons[j]) == 0)
+        return;
+    std::memcpy(raw_buttons[j], now.button, sizeof raw_buttons[j]);
+    for (int a = 0; a < 2; ++a)
+        if (now.axis[a] != was.axis[a]) {
+            put_change(kel_recording_axis_names[j][a], now.axis[a]);
+            was.axis[a] = now.axis[a];
+        }
+    if (hat_now != was.hat) {
+        put_change(kel_recording_hat_names[j], hat_now);
+        was.hat = hat_now;
+    }
+    for (int i = 0; i < was.buttons && i < now.buttons; ++i) {
+        const uint8_t down = now.button[i] != 0 ? 1 : 0;
+        if (down != was.button[i]) {
+            put_change(kel_input_name(-(kButton0Slot + KEL_JOYSTICK_STRIDE * j - i)), down);
+            was.button[i] = down;
+        }
+    }
+}
+
+}  // namespace
+
+void kel_record_frame(const kel_frame_input *frame) {
+    if (file == nullptr) return;
+    if (frames == 0) {
+        write_header(frame);
+        if (file == nullptr) return;
+    }
+    ++frames;
+    length = 0;
+    put_integer(frames);
+    const int bare = length;
+    if (std::memcmp(frame->keys, previous_keys, sizeof previous_keys) != 0) {
+        std::memcpy(previous_keys, frame->keys, sizeof previous_keys);
+        // Only keys with a name: SDL 1.2 reports no others.
+        for (int s = 1; s < kKeyboardSlots; ++s) {
+            const uint8_t down = frame->keys[s] != 0 ? 1 : 0;
+            if (down == keys[s]) continue;
+            keys[s] = down;
+            const char *name = kel_input_name(-s);
+            if (name != nullptr) put_change(name, down);
+        }
+    }
+    const uint8_t buttons = static_cast<uint8_t>(frame->mouse & 0x1F);
+    for (int b = 1; b <= kMouseButtons; ++b) {
+        const uint8_t bit = static_cast<uint8_t>(SDL_BUTTON(b));
+        if ((buttons & bit) != (mouse & bit)) put_change(kel_input_name(-(kMouseBase + b)), (buttons & bit) != 0);
+    }
+    mouse = buttons;
+    put_joystick(0, frame->joysticks[0]);
+    put_joystick(1, frame->joysticks[1]);
+    if (frame->lost_presses != 0) put_change("dropped_presses", frame->lost_presses);
+    if (frame->lost_chars != 0) put_change("dropped_chars", frame->lost_chars);
+    for (int32_t e = 0; e < frame->event_count; ++e) put_event(frame->events[e]);
+    if (length == bare) {
+        length = 0;
+        return;
+    }
+    write_line();
+}
+
+extern "C" int32_t kel_record_start(const char *path) {
+    if (file != nullptr) {
+        kel_message("Kelmor: a recording is already running\n");
+        return -1;
+    }
+    if (path == nullptr) {
+        kel_message("Kelmor: cannot record: no file name\n");
+        return -1;
+    }
+    file_path = path;
+    file = std::fopen(path, "wb");
+    if (file == nullptr) {
+        kel_message("Kelmor: cannot record to %s: %s\n", path, std::strerror(errno));
+        return -1;
+    }
+    frames = 0;
+    std::memset(keys, 0, sizeof keys);
+    std::memset(previous_keys, 0, sizeof previous_keys);
+    std::memset(raw_buttons, 0, sizeof raw_buttons);
+    mouse = 0;
+    length = 0;
+    put(KEL_RECORDING_MAGIC " ");
+    put_integer(KEL_RECORDING_VERSION);
+    return write_line() ? 0 : -1;
+}
+
+extern "C" int32_t kel_record_stop(void) {
+    if (file == nullptr) {
+        // Either none runs, or a write failed and its message was given.
+        return -1;
+    }
+    if (frames == 0) write_header(nullptr);
+    if (file == nullptr) return -1;
+    length = 0;
+    put("END ");
+    put_integer(frames);
+    if (!write_line()) return -1;
+    std::FILE *closing = file;
+    file = nullptr;
+    const bool flushed = std::fflush(closing) == 0;
+    const int saved = errno;
+    const bool closed = std::fclose(closing) == 0;
+    if (!flushed || !closed) {
+        errno = flushed ? errno : saved;
+        kel_message("Kelmor: recording to %s failed: %s; the recording stopped\n", file_path.c_str(),
+                    std::strerror(errno));
+        return -1;
+    }
+    return 0;
+}
+
+void kel_stop_recording(void) {
+    if (file != nullptr) kel_record_stop();
+}

@@ -1,0 +1,177 @@
+// The replayer: checks a recording whole, then hands kel_update one frame of
+// it per update in place of the devices, and releases everything at its end.
+#include "recording.h"
+#include "kel_internal.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace {
+
+const int kKeyboardSlots = SDLK_LAST;
+
+SDL_RWops *stream;  // open while a replay runs
+std::string file_path;
+kel_recording_reader reader;
+kel_recorded_state state;
+int64_t frame;  // updates replayed so far
+kel_frame_input replayed;
+
+// Whether the latest update was a replayed one, and whether a live input
+// went down in it.
+bool replayed_update;
+bool live_down;
+// The live devices of the previous replayed update, for the inputs that go
+// down without an event.
+bool have_live;
+uint8_t live_keys[SDLK_LAST];
+uint8_t live_mouse;
+kel_joystick_sample live_joysticks[2];
+
+void close_stream() {
+    if (stream != nullptr) SDL_RWclose(stream);
+    stream = nullptr;
+}
+
+// -1, 0 or +1 for an axis position against joystick j's thresholds.
+int side(int j, int axis, int32_t position) {
+    return (position > kel_pos_threshold[j][axis] ? 1 : 0) -
+           (position < -static_cast<int64_t>(kel_neg_threshold[j][axis]) ? 1 : 0);
+}
+
+// A down event of the live devices, or an input that is down now and was not
+// in the previous update.
+bool live_went_down(const kel_frame_input &live) {
+    bool down = false;
+    for (int32_t e = 0; e < live.event_count && !down; ++e) {
+        const kel_event_record &r = live.events[e];
+        switch (r.type) {
+        case SDL_KEYDOWN: down = r.value != 0; break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_JOYBUTTONDOWN: down = true; break;
+        case SDL_JOYAXISMOTION: down = side(r.which, r.index, r.value) != 0; break;
+        case SDL_JOYHATMOTION: down = kel_hats_on != 0 && r.value != SDL_HAT_CENTERED; break;
+        default: break;
+        }
+    }
+    const bool keys_changed = !have_live || std::memcmp(live.keys, live_keys, sizeof live_keys) != 0;
+    if (have_live && !down) {
+        if (keys_changed)
+            for (int s = 1; s < kKeyboardSlots && !down; ++s) down = live.keys[s] != 0 && live_keys[s] == 0;
+        down = down || (live.mouse & ~live_mouse & 0x1F) != 0;
+        for (int j = 0; j < 2 && !down; ++j) {
+            const kel_joystick_sample &now = live.joysticks[j], &was = live_joysticks[j];
+            if (now.open == 0 || was.open == 0) continue;
+            for (int a = 0; a < 2; ++a) {
+                if (now.axis[a] == was.axis[a]) continue;
+                const int s = side(j, a, now.axis[a]);
+                down = down || (s != 0 && s != side(j, a, was.axis[a]));
+            }
+            down = down || (kel_hats_on != 0 && (now.hat & ~was.hat) != 0);
+            if (std::memcmp(now.button, was.button, sizeof now.button) != 0)
+                for (int i = 0; i < now.buttons && i < was.buttons; ++i)
+                    down = down || (now.button[i] != 0 && was.button[i] == 0);
+        }
+    }
+    if (keys_changed) std::memcpy(live_keys, live.keys, sizeof live_keys);
+    live_mouse = live.mouse;
+    live_joysticks[0] = live.joysticks[0];
+    live_joysticks[1] = live.joysticks[1];
+    have_live = true;
+    return down;
+}
+
+// The end of a replay, at its END or on a read error: this update releases
+// every input of the recording and the next one is live.
+void release_and_stop() {
+    kel_recording_released(&reader, &state);
+    close_stream();
+}
+
+}  // namespace
+
+const kel_frame_input *kel_replay_frame(const kel_frame_input *live) {
+    replayed_update = stream != nullptr;
+    if (!replayed_update) return live;
+    live_down = live_went_down(*live);
+    ++frame;
+    state.event_count = 0;
+    state.lost_presses = 0;
+    state.lost_chars = 0;
+    if (reader.ended && frame > reader.frame_count) {
+        release_and_stop();
+    } else if (!reader.ended && reader.frame == frame && kel_recording_advance(&reader, &state) != 0) {
+        kel_message("Kelmor: replay of %s stopped at frame %lld: the file could not be read on; every input "
+                    "released\n",
+                    file_path.c_str(), static_cast<long long>(frame));
+        release_and_stop();
+    }
+    replayed.keys = state.keys;
+    replayed.mouse = state.mouse;
+    // The window's quit request always comes from the window.
+    replayed.quit = live->quit;
+    replayed.joysticks[0] = state.joysticks[0];
+    replayed.joysticks[1] = state.joysticks[1];
+    // As the devices are read: the hat counts only while hats are on.
+    if (kel_hats_on == 0) replayed.joysticks[0].hat = replayed.joysticks[1].hat = SDL_HAT_CENTERED;
+    replayed.events = state.events;
+    replayed.event_count = state.event_count;
+    replayed.lost_presses = state.lost_presses;
+    replayed.lost_chars = state.lost_chars;
+    return &replayed;
+}
+
+void kel_stop_replay(void) {
+    close_stream();
+    replayed_update = false;
+}
+
+extern "C" int32_t kel_replay_start(const char *path) {
+    if (stream != nullptr) {
+        kel_message("Kelmor: a replay is already running\n");
+        return -1;
+    }
+    if (path == nullptr) {
+        kel_message("Kelmor: cannot replay: no file name\n");
+        return -1;
+    }
+    int32_t open_error = KEL_LOAD_OK;
+    SDL_RWops *in = kel_open_regular_file(path, &open_error);
+    if (in == nullptr) {
+        kel_message("Kelmor: cannot replay %s: not a file that can be read\n", path);
+        return -1;
+    }
+    file_path = path;
+    // The whole file is checked first, with the same reader that replays
+    // it, so that a bad file replays nothing.
+    int ok = kel_recording_begin(&reader, in, file_path.c_str());
+    while (ok == 0 && !reader.ended) ok = kel_recording_advance(&reader, &state);
+    if (ok == 0 && SDL_RWseek(in, 0, RW_SEEK_SET) != 0) {
+        kel_message("Kelmor: cannot replay %s: cannot read it again from its start\n", path);
+        ok = -1;
+    }
+    if (ok == 0) ok = kel_recording_begin(&reader, in, file_path.c_str());
+    if (ok != 0) {
+        SDL_RWclose(in);
+        return -1;
+    }
+    kel_recording_released(&reader, &state);
+    stream = in;
+    frame = 0;
+    have_live = false;
+    return 0;
+}
+
+extern "C" int32_t kel_replay_stop(void) {
+    if (stream == nullptr) return -1;
+    close_stream();
+    return 0;
+}
+
+extern "C" int32_t kel_replay_active(void) { return stream != nullptr ? 1 : 0; }
+
+extern "C" int32_t kel_live_pressed(void) {
+    if (replayed_update) return live_down ? 1 : 0;
+    return kel_first_pressed() != KEL_UNUSED ? 1 : 0;
+}
