@@ -205,8 +205,8 @@ int main(int argc, char **argv) {
     }
     Options options;
     if (!parse_options(argc, argv, options)) {
-        std::printf("%s", kUsage);
-        return 1;
+        std::fputs(kUsage, stderr);
+        return 2;
     }
     const char *path = options.path;
     const int boxes = count_names(kel_default_button_names);

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # kelmor_tester with a configuration file that cannot be read prints
 # "<path>: cannot load" and ends with status 1, for a given path and for the
-# default one, with or without --hats; a bad command line prints the usage,
-# and a recording it cannot replay or write its message, and both end with
-# status 1 as well; -h and --help print the usage with status 0.
+# default one, with or without --hats, and a recording it cannot replay or
+# write its message, with status 1 as well; a bad command line prints the
+# usage on standard error with status 2; -h and --help print it on standard
+# output with status 0.
 #   kelmor_tester_cannot_load.sh TESTER [RUNNER...]
 # RUNNER: what runs a cross-built tester (an emulator and its arguments).
 set -euo pipefail
@@ -16,28 +17,36 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/kelmor-tester.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
+# check STATUS EXPECTED ARGS...: with ARGS the tester ends with STATUS and
+# prints EXPECTED on standard output when STATUS is 1, on standard error
+# (and nothing on standard output) when it is 2.
 check() {
-    local expected=$1 status=0
-    shift
+    local want=$1 expected=$2 status=0
+    shift 2
     # Windows' text-mode output ends lines with "\r\n".
-    out=$("${runner[@]}" "$tester" "$@" | tr -d '\r'; exit "${PIPESTATUS[0]}") || status=$?
-    [ "$status" -eq 1 ] || { echo "FAIL: $* ended with status $status" >&2; exit 1; }
-    [ "$out" = "$expected" ] || { echo "FAIL: $* printed '$out'" >&2; exit 1; }
+    out=$("${runner[@]}" "$tester" "$@" 2>"$work/stderr" | tr -d '\r'; exit "${PIPESTATUS[0]}") || status=$?
+    err=$(tr -d '\r' <"$work/stderr")
+    [ "$status" -eq "$want" ] || { echo "FAIL: $* ended with status $status" >&2; exit 1; }
+    if [ "$want" -eq 2 ]; then
+        [ "$err" = "$expected" ] && [ -z "$out" ] || { echo "FAIL: $* printed '$out', '$err'" >&2; exit 1; }
+    else
+        [ "$out" = "$expected" ] || { echo "FAIL: $* printed '$out'" >&2; exit 1; }
+    fi
 }
 
-check "missing.conf: cannot load" missing.conf
-check "save/key.conf: cannot load"
-check "missing.conf: cannot load" --hats missing.conf
-check "missing.conf: cannot load" missing.conf --hats
-check "save/key.conf: cannot load" --hats
+check 1 "missing.conf: cannot load" missing.conf
+check 1 "save/key.conf: cannot load"
+check 1 "missing.conf: cannot load" --hats missing.conf
+check 1 "missing.conf: cannot load" missing.conf --hats
+check 1 "save/key.conf: cannot load" --hats
 usage="usage: kelmor_tester [--hats] [--record FILE] [--replay FILE] [configuration file]"
-check "$usage" --hat missing.conf
-check "$usage" one.conf two.conf
-check "$usage" missing.conf --record
+check 2 "$usage" --hat missing.conf
+check 2 "$usage" one.conf two.conf
+check 2 "$usage" missing.conf --record
 # A recording that cannot be replayed or written ends it the same way.
 printf 'A_BUTTON = KELK_z\n' >key.conf
-check "Kelmor: cannot replay missing.rec: not a file that can be read" --replay missing.rec key.conf
-check "Kelmor: cannot record to no/such/dir.rec: No such file or directory" --record no/such/dir.rec key.conf
+check 1 "Kelmor: cannot replay missing.rec: not a file that can be read" --replay missing.rec key.conf
+check 1 "Kelmor: cannot record to no/such/dir.rec: No such file or directory" --record no/such/dir.rec key.conf
 # Asked for, the usage ends with status 0.
 for option in -h --help; do
     status=0
