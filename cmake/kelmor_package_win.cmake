@@ -1,0 +1,44 @@
+# The Windows zip for players and game developers, made in the build folder
+# by `cpack -G ZIP` (or the package target): kelmor-<version>-win64.zip with
+# the three programs, the DLLs they need beside them, what the library's
+# install gives (header, libraries, CMake and pkg-config files), LICENSE and
+# README.txt.
+if(NOT (WIN32 AND KELMOR_INSTALL AND TARGET utf_kelconf AND TARGET kelconf_check AND TARGET kelmor_tester))
+  return()
+endif()
+
+install(TARGETS kelmor_tester RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The dependencies' DLLs, from the prefixes pkg-config found them in.
+set(kelmor_dlls ${SDL_PREFIX}/bin/SDL.dll ${SDL_TTF_PREFIX}/bin/SDL_ttf.dll
+                ${FREETYPE_PREFIX}/bin/libfreetype-6.dll)
+foreach(dll IN LISTS kelmor_dlls)
+  if(NOT EXISTS ${dll})
+    message(WARNING "No Windows zip: ${dll} is missing")
+    return()
+  endif()
+endforeach()
+install(FILES ${kelmor_dlls} DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# FreeType's release, from its header (its pkg-config version is libtool's).
+find_file(KELMOR_FREETYPE_H freetype/freetype.h PATHS ${FREETYPE_INCLUDE_DIRS} NO_DEFAULT_PATH)
+file(STRINGS ${KELMOR_FREETYPE_H} ft_lines REGEX "#define FREETYPE_(MAJOR|MINOR|PATCH) ")
+set(KELMOR_FREETYPE_RELEASE "")
+foreach(line IN LISTS ft_lines)
+  string(REGEX REPLACE ".* ([0-9]+)$" "\\1" number "${line}")
+  string(APPEND KELMOR_FREETYPE_RELEASE "${number}.")
+endforeach()
+string(REGEX REPLACE "\\.$" "" KELMOR_FREETYPE_RELEASE "${KELMOR_FREETYPE_RELEASE}")
+
+configure_file(${PROJECT_SOURCE_DIR}/cmake/README-win.txt.in ${PROJECT_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
+configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/LICENSE.txt NEWLINE_STYLE CRLF)
+install(FILES ${PROJECT_BINARY_DIR}/README.txt DESTINATION .)
+install(FILES ${PROJECT_BINARY_DIR}/LICENSE.txt DESTINATION . RENAME LICENSE)
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME kelmor)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_FILE_NAME kelmor-${PROJECT_VERSION}-win64)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+set(CPACK_STRIP_FILES ON)
+include(CPack)
