@@ -17,6 +17,10 @@ font=$build/tests/fonts/fixtures/faces/jp.ttf
 
 fail() { echo "check-windows-zip: $*" >&2; exit 1; }
 
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+# A server still serving the last run's prefix goes first: the new prefix
+# may get the old one's inode, by which Wine finds a prefix's server.
+WINEPREFIX=$check/wine "$wineserver" -k 2>/dev/null || true
 rm -rf "$check" "$zip"
 mkdir -p "$check"
 (cd "$build" && cpack -G ZIP >"$check/cpack.log" 2>&1) || { cat "$check/cpack.log" >&2; fail "cpack failed"; }
@@ -41,10 +45,11 @@ done
 . "$root/tests/support/xvfb.sh"
 start_xvfb "$check" 640x640 || fail "Xvfb did not start"
 export WINEPREFIX=$check/wine
-wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 trap '"$wineserver" -k 2>/dev/null || true; stop_xvfb 2>/dev/null || true' EXIT
 echo "check-windows-zip: making a fresh Wine prefix"
-"$root/cmake/wine-run.sh" "$WINEPREFIX" "" wineboot --init >/dev/null 2>&1
+status=0
+"$root/cmake/wine-run.sh" "$WINEPREFIX" "" wineboot --init >"$check/wineboot.log" 2>&1 || status=$?
+[ "$status" -eq 0 ] || { cat "$check/wineboot.log" >&2; fail "wineboot --init failed with status $status"; }
 "$wineserver" -w
 run() { "$root/cmake/wine-run.sh" "$WINEPREFIX" "" "$@"; }
 fonts=$WINEPREFIX/drive_c/windows/Fonts
