@@ -185,10 +185,11 @@ ttf_sha256s=(
 ttf_flags="--host=$host --disable-sdltest --without-x"
 ttf_stamp="SDL_ttf $ttf_version $CC $ttf_flags, on $sdl_stamp, $ft_stamp"
 
+# ttf_missing WHY: says why there is no source and how to get one, and stops.
 ttf_missing() {
   cat >&2 <<MSG
-build-windows-deps: no SDL_ttf $ttf_version source to build the config tool's window for Windows.
-  apt-get source sdl-ttf2.0 got nothing here${1:+ ($1)}, and KELMOR_SDL_TTF_SOURCE is not set.
+build-windows-deps: no SDL_ttf $ttf_version source to build the config tool's window for Windows:
+  $1.
   Download SDL_ttf-$ttf_version.tar.gz from https://www.libsdl.org/projects/SDL_ttf/release/
   and run again with KELMOR_SDL_TTF_SOURCE=/path/to/SDL_ttf-$ttf_version.tar.gz
   (the tarball or its unpacked folder; a relative path is taken from the repository's root).
@@ -218,7 +219,7 @@ ttf_fetch() {
   rm -rf "$dir"
   mkdir -p "$dir"
   [ -n "${KELMOR_SDL_TTF_SOURCE:-}" ] ||
-    ttf_missing "${deb_version:+the archive lists $deb_version but does not serve it}"
+    ttf_missing "apt-get source sdl-ttf2.0 got nothing${deb_version:+ (the archive lists $deb_version but does not serve it)}, and KELMOR_SDL_TTF_SOURCE is not set"
   given=$KELMOR_SDL_TTF_SOURCE
   if [ -d "$given" ]; then
     tree=$(ttf_tree_version "$given")
@@ -239,8 +240,7 @@ ttf_fetch() {
     fi
     step sdl-ttf-fetch tar -xzf "$given" -C "$dir"
   else
-    echo "build-windows-deps: KELMOR_SDL_TTF_SOURCE=$given: no such file or folder (a relative path is taken from $root)" >&2
-    exit 1
+    ttf_missing "KELMOR_SDL_TTF_SOURCE=$given: no such file or folder in $root"
   fi
   find "$dir" -mindepth 1 -maxdepth 1 -type d | head -n 1
 }
