@@ -22,16 +22,30 @@ endif()
 # try_compile projects read this file again and need the same prefix.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES KELMOR_WINDOWS_PREFIX)
 
-set(CMAKE_FIND_ROOT_PATH ${KELMOR_WINDOWS_PREFIX} /usr/${KELMOR_MINGW_HOST})
-set(CMAKE_PREFIX_PATH ${KELMOR_WINDOWS_PREFIX})
+# Prefixes given in CMAKE_PREFIX_PATH (-D or the environment) are searched
+# after the dependency prefix, by find_library and pkg-config alike: a
+# Windows SDL_ttf (or any dependency) built elsewhere can be added that way.
+set(_kel_prefixes ${KELMOR_WINDOWS_PREFIX} ${CMAKE_PREFIX_PATH})
+if(DEFINED ENV{CMAKE_PREFIX_PATH})
+  string(REPLACE ":" ";" _kel_env_prefixes "$ENV{CMAKE_PREFIX_PATH}")
+  list(APPEND _kel_prefixes ${_kel_env_prefixes})
+endif()
+list(REMOVE_DUPLICATES _kel_prefixes)
+set(CMAKE_FIND_ROOT_PATH ${_kel_prefixes} /usr/${KELMOR_MINGW_HOST})
+set(CMAKE_PREFIX_PATH ${_kel_prefixes})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# pkg-config sees only the Windows prefix, never the machine's own .pc files.
+# pkg-config sees only the Windows prefixes, never the machine's own .pc files.
 set(PKG_CONFIG_EXECUTABLE pkg-config CACHE FILEPATH "pkg-config for the Windows prefix")
-set(ENV{PKG_CONFIG_LIBDIR} "${KELMOR_WINDOWS_PREFIX}/lib/pkgconfig")
+set(_kel_pc_dirs "")
+foreach(_kel_prefix IN LISTS _kel_prefixes)
+  list(APPEND _kel_pc_dirs "${_kel_prefix}/lib/pkgconfig")
+endforeach()
+string(REPLACE ";" ":" _kel_pc_dirs "${_kel_pc_dirs}")
+set(ENV{PKG_CONFIG_LIBDIR} "${_kel_pc_dirs}")
 set(ENV{PKG_CONFIG_PATH} "")
 
 # The folders of the mingw runtime DLLs (libstdc++-6.dll, libgcc_s_seh-1.dll,

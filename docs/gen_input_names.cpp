@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -136,7 +138,11 @@ int main(int argc, char **argv) {
     FILE *out = std::fopen(temporary.c_str(), "wb");
     bool ok = out != nullptr && std::fwrite(text.data(), 1, text.size(), out) == text.size();
     if (out != nullptr) ok = std::fclose(out) == 0 && ok;
-    ok = ok && std::rename(temporary.c_str(), target.c_str()) == 0;
+    // std::filesystem::rename replaces an existing file on Windows too, where
+    // std::rename refuses to.
+    std::error_code error;
+    if (ok) std::filesystem::rename(temporary, target, error);
+    ok = ok && !error;
     if (!ok) {
         std::remove(temporary.c_str());
         std::fprintf(stderr, "gen_input_names: cannot write %s\n", target.c_str());

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Builds the Windows (x86_64-w64-mingw32) dependencies of Kelmor from
-# Debian's sources into build/windows-deps/prefix: SDL 1.2 and FreeType from
-# their source packages, GoogleTest from the sources the googletest package
-# installs. A dependency already built from the same version with the same
-# recipe is skipped. Each step logs into build/windows-deps/logs; on failure
-# the log's end is shown.
+# Builds the Windows (x86_64-w64-mingw32) dependencies of Kelmor into
+# build/windows-deps/prefix: SDL 1.2 and FreeType from Debian's source
+# packages, SDL_ttf 2.0.11 from Debian's source package where the archive
+# serves it and otherwise from the source named by KELMOR_SDL_TTF_SOURCE,
+# GoogleTest from the sources the googletest package installs. A dependency
+# already built from the same version with the same recipe is skipped. Each
+# step logs into build/windows-deps/logs; on failure the log's end is shown.
+#   KELMOR_SDL_TTF_SOURCE=PATH   SDL_ttf-2.0.11.tar.gz as released, or its
+#                                unpacked tree; a relative PATH is taken from
+#                                the repository's root
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -165,4 +169,100 @@ else
   step googletest cmake --build "$work/src/googletest-build" -j"$jobs"
   step googletest cmake --install "$work/src/googletest-build"
   mark_built googletest "$gtest_stamp"
+fi
+
+# SDL_ttf 2.0.11, the last release for SDL 1.2. Debian lists its source
+# package, but an archive may list it without serving the files, so the
+# source can also come from KELMOR_SDL_TTF_SOURCE: a tarball with one of the
+# checksums below, or an unpacked tree whose header says 2.0.11.
+ttf_version=2.0.11
+ttf_sha256s=(
+  # SDL_ttf-2.0.11.tar.gz as released (Debian's .orig.tar.gz is that file)
+  724cd895ecf4da319a3ef164892b72078bd92632a5d812111261cde248ebcdb7
+  # the same release exported from its release-2.0.11 tag
+  1ef6b00a583be27d1e3a691e1b7bbce5ee0347b1fffcd8ab63d86dd9211d850c
+)
+ttf_flags="--host=$host --disable-sdltest --without-x"
+ttf_stamp="SDL_ttf $ttf_version $CC $ttf_flags, on $sdl_stamp, $ft_stamp"
+
+# ttf_missing WHY: says why there is no source and how to get one, and stops.
+ttf_missing() {
+  cat >&2 <<MSG
+build-windows-deps: no SDL_ttf $ttf_version source to build the config tool's window for Windows:
+  $1.
+  Download SDL_ttf-$ttf_version.tar.gz from https://www.libsdl.org/projects/SDL_ttf/release/
+  and run again with KELMOR_SDL_TTF_SOURCE=/path/to/SDL_ttf-$ttf_version.tar.gz
+  (the tarball or its unpacked folder; a relative path is taken from the repository's root).
+MSG
+  exit 1
+}
+
+# The unpacked tree's version, from its header's three version macros.
+ttf_tree_version() {
+  awk '/#define[ \t]+SDL_TTF_(MAJOR_VERSION|MINOR_VERSION|PATCHLEVEL)[ \t]/ { v[$2] = $3; n++ }
+       END { if (n == 3) print v["SDL_TTF_MAJOR_VERSION"] "." v["SDL_TTF_MINOR_VERSION"] "." v["SDL_TTF_PATCHLEVEL"] }' \
+    "$1/SDL_ttf.h" 2>/dev/null
+}
+
+# Unpacks the source into src/sdl-ttf and prints the folder to build in.
+ttf_fetch() {
+  local dir=$work/src/sdl-ttf given sum known tree
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  local deb_version
+  deb_version=$(source_version sdl-ttf2.0)
+  if [ "${deb_version%%-*}" = "$ttf_version" ] &&
+    (cd "$dir" && apt-get source -q --only-source "sdl-ttf2.0=$deb_version" >>"$logs/sdl-ttf-fetch.log" 2>&1); then
+    find "$dir" -mindepth 1 -maxdepth 1 -type d | head -n 1
+    return
+  fi
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  [ -n "${KELMOR_SDL_TTF_SOURCE:-}" ] ||
+    ttf_missing "apt-get source sdl-ttf2.0 got nothing${deb_version:+ (the archive lists $deb_version but does not serve it)}, and KELMOR_SDL_TTF_SOURCE is not set"
+  given=$KELMOR_SDL_TTF_SOURCE
+  if [ -d "$given" ]; then
+    tree=$(ttf_tree_version "$given")
+    if [ "$tree" != "$ttf_version" ] || [ ! -x "$given/configure" ]; then
+      echo "build-windows-deps: KELMOR_SDL_TTF_SOURCE=$given is not an SDL_ttf $ttf_version source tree with a configure script (its SDL_ttf.h says ${tree:-no version})" >&2
+      exit 1
+    fi
+    cp -a "$given" "$dir/SDL_ttf-$ttf_version"
+  elif [ -f "$given" ]; then
+    sum=$(sha256sum "$given" | cut -d' ' -f1)
+    for known in "${ttf_sha256s[@]}"; do
+      [ "$sum" = "$known" ] && break
+      known=
+    done
+    if [ -z "$known" ]; then
+      echo "build-windows-deps: KELMOR_SDL_TTF_SOURCE=$given is not a known SDL_ttf $ttf_version tarball (SHA-256 $sum)" >&2
+      exit 1
+    fi
+    step sdl-ttf-fetch tar -xzf "$given" -C "$dir"
+  else
+    ttf_missing "KELMOR_SDL_TTF_SOURCE=$given: no such file or folder in $root"
+  fi
+  find "$dir" -mindepth 1 -maxdepth 1 -type d | head -n 1
+}
+
+if up_to_date sdl-ttf "$ttf_stamp"; then
+  echo "SDL_ttf $ttf_version: already built"
+else
+  echo "SDL_ttf $ttf_version: building (log: $logs/sdl-ttf.log)"
+  : >"$logs/sdl-ttf.log"
+  : >"$logs/sdl-ttf-fetch.log"
+  src=$(ttf_fetch)
+  [ -n "$src" ] || exit 1
+  (
+    cd "$src"
+    # Its configure asks freetype-config, which asks pkg-config: both must
+    # see the Windows prefix only.
+    export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH=
+    # shellcheck disable=SC2086
+    step sdl-ttf ./configure $ttf_flags --prefix="$prefix" --with-sdl-prefix="$prefix" \
+      --with-freetype-prefix="$prefix"
+    step sdl-ttf make -j"$jobs"
+    step sdl-ttf make install
+  )
+  mark_built sdl-ttf "$ttf_stamp"
 fi

@@ -5,6 +5,7 @@
 #include "font_test_support.h"
 #include "kel_test_support.h"
 
+#include <SDL_ttf.h>
 #include <windows.h>
 
 #include <cctype>
@@ -70,6 +71,36 @@ TEST(FontIter, ListsTheFolderItselfByTheWildcardInNameOrder) {
         EXPECT_EQ(font_iter_next(iter), nullptr);  // stays finished
         font_iter_free(iter);
     }
+}
+
+// Folder and file names outside the ANSI code page are searched, listed as
+// UTF-8 and opened like any other: the wide calls, and faces read through
+// CreateFileW. A name that has no ANSI form turns into "?" in the ANSI calls.
+TEST(FindFonts, FindsAndOpensFontsWhoseNamesAreNotInTheAnsiCodePage) {
+    TempDir tmp;
+    ASSERT_TRUE(tmp.ok());
+    const std::string dir = tmp.path() + "\\" + u8"フォント Ω";
+    ASSERT_TRUE(fs::create_directory(fs::u8path(dir)));
+    const std::string japanese = searched(dir, u8"日本語.ttf");
+    const std::string latin = searched(dir, "a.ttf");
+    fs::copy_file(fs::u8path(fixture("faces/jp.ttf")), fs::u8path(japanese));
+    fs::copy_file(fs::u8path(fixture("faces/mac_jp.ttf")), fs::u8path(latin));
+
+    const listing expected{{"Kel Mac Japanese", latin}, {"Kel Japanese", japanese}};
+    const std::string out = printed_by([&] { find_fonts_in({dir}); });
+    EXPECT_EQ(listed_fonts(), expected);
+    EXPECT_EQ(out, console_lines(expected));
+
+    // Drawing opens the UTF-8 path through SDL_ttf, whose file opening
+    // converts it for CreateFileW.
+    ASSERT_EQ(TTF_Init(), 0);
+    font_index = 1;
+    current_font = nullptr;
+    open_current_font();
+    EXPECT_NE(current_font, nullptr);
+    if (current_font) TTF_CloseFont(current_font);
+    current_font = nullptr;
+    TTF_Quit();
 }
 
 // Fixture fonts in the system folder and in the per-user one, taken away

@@ -4,10 +4,10 @@
 #include "tool_fixture.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -113,9 +113,9 @@ std::string file_text(const std::string &path) {
 }
 
 TEST_F(MainLoop, SaveRowWritesTheFileAndShowsSavedUntilAHandledInput) {
-    char dir[] = "/tmp/kelconf-save-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string path = std::string(dir) + "/key.conf";
+    const std::filesystem::path dir = make_temp_dir("kelconf-save-");
+    ASSERT_FALSE(dir.empty());
+    const std::string path = (dir / "key.conf").string();
     menu_setup(nullptr, path.c_str(), 2);
 
     EXPECT_EQ(printed_by([&] { EXPECT_TRUE(feed({key(SDLK_s)})); }), "");
@@ -127,8 +127,7 @@ TEST_F(MainLoop, SaveRowWritesTheFileAndShowsSavedUntilAHandledInput) {
     expect_status_lasts_until_the_second_handled_input("Saved!");
 
     EXPECT_EQ(printed_by([&] { EXPECT_TRUE(feed({key(SDLK_RETURN)})); }), "save to " + path + "\n");
-    std::remove(path.c_str());
-    rmdir(dir);
+    std::filesystem::remove_all(dir);
 }
 
 // Save keeps the lines of names the tool does not list and says how many.

@@ -2,11 +2,8 @@
 // leave, and every other first argument taken as the path.  The answering
 // cases run with the X11 driver and no display, where any attempt to open a
 // window would show in the output.
-#include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "kel_test_support.h"
+#include "run_program.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -15,8 +12,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-extern char **environ;
 
 namespace fs = std::filesystem;
 
@@ -27,44 +22,31 @@ struct ToolRun {
     std::string out, err;
 };
 
+// Read as text, so that Windows' line ends compare as "\n".
 std::string file_text(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
 // Runs the tool in dir with SDL_VIDEODRIVER=driver (unset for nullptr) and
-// no DISPLAY; standard output goes to stdout_path when one is given.
+// no DISPLAY; standard output goes to stdout_path when one is given, nowhere
+// writable when it is "unwritable".
 ToolRun run_tool(const std::vector<std::string> &args, const char *driver, const fs::path &dir,
              const char *stdout_path = nullptr) {
-    std::vector<std::string> env_text;
-    for (char **e = environ; *e != nullptr; ++e)
-        if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "SDL_VIDEODRIVER=", 16) != 0)
-            env_text.push_back(*e);
-    if (driver != nullptr) env_text.push_back(std::string("SDL_VIDEODRIVER=") + driver);
-    std::vector<char *> env, argv;
-    for (std::string &e : env_text) env.push_back(&e[0]);
-    env.push_back(nullptr);
-    std::string program = KELCONF_PROGRAM;
-    argv.push_back(&program[0]);
-    std::vector<std::string> arg_text(args);
-    for (std::string &a : arg_text) argv.push_back(&a[0]);
-    argv.push_back(nullptr);
+    std::vector<std::string> env;
+    for (const std::string &e : program_environment())
+        if (e.compare(0, 8, "DISPLAY=") != 0 && e.compare(0, 16, "SDL_VIDEODRIVER=") != 0) env.push_back(e);
+    if (driver != nullptr) env.push_back(std::string("SDL_VIDEODRIVER=") + driver);
+    std::vector<std::string> argv{KELCONF_PROGRAM};
+    argv.insert(argv.end(), args.begin(), args.end());
 
-    const fs::path out = stdout_path != nullptr ? fs::path(stdout_path) : dir / "stdout";
+    const bool unwritable = stdout_path != nullptr && std::string(stdout_path) == "unwritable";
+    const fs::path out = unwritable ? fs::path() : stdout_path != nullptr ? fs::path(stdout_path) : dir / "stdout";
     const fs::path err = dir / "stderr";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (o < 0 || e < 0 || chdir(dir.c_str()) != 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0) _exit(126);
-        execve(argv[0], argv.data(), env.data());
-        _exit(127);
-    }
     ToolRun run;
-    int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    run.status = run_program(argv, env, dir, out, err);
     if (stdout_path == nullptr) run.out = file_text(out);
     run.err = file_text(err);
     return run;
@@ -73,9 +55,8 @@ ToolRun run_tool(const std::vector<std::string> &args, const char *driver, const
 class ToolOptions : public testing::Test {
 protected:
     void SetUp() override {
-        std::string name = (fs::temp_directory_path() / "kelconf-options-XXXXXX").string();
-        ASSERT_NE(mkdtemp(&name[0]), nullptr);
-        dir_ = name;
+        dir_ = make_temp_dir("kelconf-options-");
+        ASSERT_FALSE(dir_.empty());
     }
     void TearDown() override {
         std::error_code ignored;
@@ -174,7 +155,7 @@ TEST_F(ToolOptions, NoDisplayWhenSdlPicksADriverThatShowsNothing) {
 TEST_F(ToolOptions, TextThatCannotBeWrittenIsAFailure) {
     for (const char *option : {"--help", "--version"}) {
         SCOPED_TRACE(option);
-        const ToolRun run = run_tool({option}, "x11", dir_, "/dev/full");
+        const ToolRun run = run_tool({option}, "x11", dir_, "unwritable");
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, "utf_kelconf: cannot write to standard output\n");
     }

@@ -1,7 +1,11 @@
-// The directory search that font discovery rests on, one implementation per
-// platform (font_dir_unix.cpp here). Internal to font discovery.
+// The directory search and the face opening that font discovery rests on,
+// one implementation per platform (font_dir_unix.cpp, font_dir_win.cpp).
+// Internal to font discovery.
 #ifndef KELCONF_FONT_DIR_SYS_H
 #define KELCONF_FONT_DIR_SYS_H
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <string>
 #include <vector>
@@ -18,5 +22,9 @@ int font_find_next(font_search *search, std::string &path);
 
 // Ends the search.
 void font_find_close(font_search *search);
+
+// Opens face 0 of the font file at path (as the search gave it) with
+// library; FreeType's error code, 0 on success.
+FT_Error font_open_face(FT_Library library, const std::string &path, FT_Face *face);
 
 #endif

@@ -117,3 +117,7 @@ font_search *font_find_first(const std::vector<std::string> &dirs, std::string &
     }
     return font_search_over(std::move(paths), path);
 }
+
+FT_Error font_open_face(FT_Library library, const std::string &path, FT_Face *face) {
+    return FT_New_Face(library, path.c_str(), 0, face);
+}

@@ -103,7 +103,7 @@ void find_fonts_in(const std::vector<std::string> &dirs) {
         const char *path = font_iter_next(iter);
         if (!path) break;
         FT_Face face;
-        if (FT_New_Face(library, path, 0, &face) != 0) continue;  // not a font: no face, no line
+        if (font_open_face(library, path, &face) != 0) continue;  // not a font: no face, no line
         if (is_japanese_font(face)) {
             font_entry &entry = font_list[count];
             entry.path = path;

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Checks the Windows zip as a player gets it: made with cpack in
+# build/windows, unpacked into build/windows-zip, its programs run through
+# Wine in a fresh prefix of its own with nothing on Wine's DLL path but what
+# the zip holds. The tool's window runs in Xvfb twice: without any font in
+# the prefix (it says so and ends with status 1), then with a Japanese
+# fixture font in the prefix's fonts folder (it lists the font, Quit ends it
+# with status 0). scripts/test-windows.sh runs it after the tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+build=$root/build/windows
+check=$root/build/windows-zip
+version=$(sed -n 's/^CPACK_PACKAGE_VERSION:.*=//p;s/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt" | head -n 1)
+zip=$build/kelmor-$version-win64.zip
+font=$build/tests/fonts/fixtures/faces/jp.ttf
+
+fail() { echo "check-windows-zip: $*" >&2; exit 1; }
+
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+# A server still serving the last run's prefix goes first: the new prefix
+# may get the old one's inode, by which Wine finds a prefix's server.
+WINEPREFIX=$check/wine "$wineserver" -k 2>/dev/null || true
+rm -rf "$check" "$zip"
+mkdir -p "$check"
+(cd "$build" && cpack -G ZIP >"$check/cpack.log" 2>&1) || { cat "$check/cpack.log" >&2; fail "cpack failed"; }
+[ -f "$zip" ] || fail "cpack made no $zip"
+(cd "$check" && cmake -E tar xf "$zip")
+top=$check/kelmor-$version-win64
+for f in bin/utf_kelconf.exe bin/kelconf_check.exe bin/kelmor_tester.exe bin/SDL.dll bin/SDL_ttf.dll \
+  bin/libfreetype-6.dll bin/libkelmor.dll include/kelmor.h lib/libkelmor.a lib/libkelmor.dll.a \
+  LICENSE README.txt; do
+  [ -f "$top/$f" ] || fail "the zip has no $f"
+done
+# Only the dependencies and the system's own DLLs are imported: no gcc,
+# C++ or thread runtime, which a game may bring in another build.
+for f in "$top"/bin/*.exe "$top"/bin/*.dll; do
+  imports=$(x86_64-w64-mingw32-objdump -p "$f" | awk '/DLL Name:/ { print $3 }')
+  if grep -Eiq '^(libgcc|libstdc|libwinpthread)' <<<"$imports"; then
+    fail "$(basename "$f") needs a runtime DLL: $(tr '\n' ' ' <<<"$imports")"
+  fi
+done
+
+# Every Wine process of the prefix sees the display, its background ones too.
+# shellcheck source=../tests/support/xvfb.sh
+. "$root/tests/support/xvfb.sh"
+start_xvfb "$check" 640x640 || fail "Xvfb did not start"
+export WINEPREFIX=$check/wine
+trap '"$wineserver" -k 2>/dev/null || true; stop_xvfb 2>/dev/null || true' EXIT
+echo "check-windows-zip: making a fresh Wine prefix"
+status=0
+"$root/cmake/wine-run.sh" "$WINEPREFIX" "" wineboot --init >"$check/wineboot.log" 2>&1 || status=$?
+[ "$status" -eq 0 ] || { cat "$check/wineboot.log" >&2; fail "wineboot --init failed with status $status"; }
+"$wineserver" -w
+run() { "$root/cmake/wine-run.sh" "$WINEPREFIX" "" "$@"; }
+fonts=$WINEPREFIX/drive_c/windows/Fonts
+if ls "$fonts" 2>/dev/null | grep -qi '\.tt'; then fail "the fresh prefix has fonts already: $fonts"; fi
+
+# Answers without a window.
+out=$(run "$top/bin/utf_kelconf.exe" --version </dev/null | tr -d '\r')
+[ "$out" = "utf_kelconf (Kelmor) $version" ] || fail "utf_kelconf.exe --version said: $out"
+out=$(run "$top/bin/kelconf_check.exe" --version </dev/null | tr -d '\r')
+[ "$out" = "kelconf_check (Kelmor) $version" ] || fail "kelconf_check.exe --version said: $out"
+mkdir -p "$check/game/save"
+printf 'A_BUTTON = KELK_z\r\nB_BUTTON = KELK_x\r\n' >"$check/game/save/key.conf"
+status=0
+out=$(cd "$check/game" && run "$top/bin/kelconf_check.exe" </dev/null | tr -d '\r') || status=$?
+[ "$status" -eq 0 ] && [ -z "$out" ] || fail "kelconf_check.exe on a good file: status $status, said: $out"
+
+# Without any font.
+status=0
+out=$(cd "$check/game" && timeout 60 "$root/cmake/wine-run.sh" "$WINEPREFIX" "" "$top/bin/utf_kelconf.exe" </dev/null | tr -d '\r') || status=$?
+expected=$(printf '0 joysticks detected\nno Japanese TrueType font found')
+[ "$status" -eq 1 ] && [ "$out" = "$expected" ] || fail "without a font: status $status, said: $out"
+
+# With the Japanese fixture font in the prefix's fonts folder.
+[ -f "$font" ] || fail "no fixture font at $font (built with the tests)"
+cp "$font" "$fonts/kel-jp.ttf"
+(cd "$check/game" && exec timeout 60 "$root/cmake/wine-run.sh" "$WINEPREFIX" "" "$top/bin/utf_kelconf.exe" \
+  </dev/null >"$check/console.log") &
+tool=$!
+window=
+for _ in $(seq 300); do
+  window=$(xdotool search --onlyvisible --name '.*' 2>/dev/null | head -n1 || true)
+  [ -n "$window" ] && break
+  kill -0 "$tool" 2>/dev/null || break
+  sleep 0.1
+done
+[ -n "$window" ] || { cat "$check/console.log" >&2; fail "with a font: no window appeared"; }
+xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+sleep 1
+xdotool key --delay 100 Escape Return
+status=0
+wait "$tool" || status=$?
+out=$(tr -d '\r' <"$check/console.log")
+expected=$(printf '0 joysticks detected\nKel Japanese\nC:\\windows\\Fonts\\kel-jp.ttf')
+[ "$status" -eq 0 ] && [ "$out" = "$expected" ] || fail "with a font: status $status, said: $out"
+echo "check-windows-zip: $(basename "$zip") runs from a fresh Wine prefix"
