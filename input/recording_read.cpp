@@ -248,7 +248,7 @@ int value_of(const kel_recording_reader *reader, const char *text, int64_t low, 
 // NAME=VALUE: a state that holds until a later frame changes it, or a count
 // of the frame's lost events.
 int apply_state(const kel_recording_reader *reader, char *name, char *text, kel_recorded_state *state) {
-    int64_t v;
+    int64_t v = 0;
     if (std::strcmp(name, "dropped_presses") == 0 || std::strcmp(name, "dropped_chars") == 0) {
         if (value_of(reader, text, 0, INT32_MAX, name, &v) != 0) return -1;
         (name[8] == 'p' ? state->lost_presses : state->lost_chars) = static_cast<int32_t>(v);
@@ -288,7 +288,7 @@ int apply_event(const kel_recording_reader *reader, char **parts, int count, con
     kel_event_record r;
     std::memset(&r, 0, sizeof r);
     const char *kind = parts[0];
-    int64_t v;
+    int64_t v = 0;
     Named n;
     if (std::strcmp(kind, "focus") == 0 && count == 2 && std::strcmp(parts[1], "lost") == 0) {
         r.type = SDL_ACTIVEEVENT;
@@ -348,7 +348,7 @@ int apply_token(const kel_recording_reader *reader, char *token, kel_recorded_st
     const size_t kept = n < sizeof whole - 1 ? n : sizeof whole - 1;
     std::memcpy(whole, token, kept);
     whole[kept] = '\0';
-    char *parts[kMaxEventParts];
+    char *parts[kMaxEventParts] = {};
     int count = 0;
     for (char *p = token;;) {
         if (count == kMaxEventParts) return fail(reader, "no such event: %s", whole);
