@@ -9,6 +9,7 @@
 //   bench_check_unknown
 #include "config_check.h"
 #include "kelmor.h"
+#include "bench_support.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,33 +27,9 @@ namespace {
 
 const int kLines = 10000;
 
-std::string folder() {
-    static std::string dir;
-    if (dir.empty()) {
-        char name[] = "/tmp/kelmor-bench-check-XXXXXX";
-        if (mkdtemp(name) == nullptr) {
-            std::printf("bench_check_unknown: cannot make a temporary folder\n");
-            std::exit(1);
-        }
-        dir = name;
-        std::atexit([] {
-            std::string command = "rm -rf '" + dir + "'";
-            if (std::system(command.c_str()) != 0) std::printf("bench_check_unknown: %s left behind\n", dir.c_str());
-        });
-    }
-    return dir;
-}
+std::string folder() { return bench_folder("bench_check_unknown"); }
 
-void start_once() {
-    static bool started = false;
-    if (started) return;
-    started = true;
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0 || kel_init() != 0) {
-        std::printf("bench_check_unknown: cannot start: %s\n", SDL_GetError());
-        std::exit(1);
-    }
-}
+void start_once() { bench_start_once("bench_check_unknown"); }
 
 // A near miss of a real name of at least three letters after its prefix:
 // one letter of it changed (never into a real name), which letter and to

@@ -11,6 +11,7 @@
 //   bench_config_load
 //   bench_config_load --benchmark_filter=Load
 #include "kelmor.h"
+#include "bench_support.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,33 +36,9 @@ struct Fixture {
     std::vector<const char *> list;  // null-terminated
 };
 
-std::string folder() {
-    static std::string dir;
-    if (dir.empty()) {
-        char name[] = "/tmp/kelmor-bench-XXXXXX";
-        if (mkdtemp(name) == nullptr) {
-            std::printf("bench_config_load: cannot make a temporary folder\n");
-            std::exit(1);
-        }
-        dir = name;
-        std::atexit([] {
-            std::string command = "rm -rf '" + dir + "'";
-            if (std::system(command.c_str()) != 0) std::printf("bench_config_load: %s left behind\n", dir.c_str());
-        });
-    }
-    return dir;
-}
+std::string folder() { return bench_folder("bench_config_load"); }
 
-void start_once() {
-    static bool started = false;
-    if (started) return;
-    started = true;
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0 || kel_init() != 0) {
-        std::printf("bench_config_load: cannot start: %s\n", SDL_GetError());
-        std::exit(1);
-    }
-}
+void start_once() { bench_start_once("bench_config_load"); }
 
 // Line i: "BUTTON_<i> = <key> <joystick button>", the keys cycling through
 // letters and joystick buttons so that the key names differ too; shuffled,

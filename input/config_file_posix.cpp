@@ -1,5 +1,6 @@
 // Configuration files on POSIX systems: opening one to load.  Saving is in
 // config_save_posix.cpp.
+#include "descriptor_posix.h"
 #include "kel_internal.h"
 
 #include <fcntl.h>
@@ -16,33 +17,6 @@
 #include <string>
 
 namespace {
-
-// RAII for a descriptor that must be closed on every path.
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    ~Descriptor() { reset(); }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return fd_; }
-    int release() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-    void reset(int fd = -1) {
-        if (fd_ >= 0) close(fd_);
-        fd_ = fd;
-    }
-    // Closes now and tells whether the close reported an error.
-    bool close_checked() {
-        const int fd = release();
-        return fd < 0 || close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // Configuration files on Windows: opening one to load.  Saving is in
 // config_save_win.cpp.
+#include "handle_win.h"
 #include "kel_internal.h"
 
 #include <windows.h>
@@ -13,34 +14,6 @@
 namespace {
 
 const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-// RAII for a handle that must be closed on every path.
-class Handle {
-public:
-    explicit Handle(HANDLE h = INVALID_HANDLE_VALUE) : h_(h) {}
-    ~Handle() { reset(); }
-    Handle(const Handle &) = delete;
-    Handle &operator=(const Handle &) = delete;
-    HANDLE get() const { return h_; }
-    bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
-    HANDLE release() {
-        const HANDLE h = h_;
-        h_ = INVALID_HANDLE_VALUE;
-        return h;
-    }
-    void reset(HANDLE h = INVALID_HANDLE_VALUE) {
-        if (valid()) CloseHandle(h_);
-        h_ = h;
-    }
-    // Closes now and tells whether the close reported an error.
-    bool close_checked() {
-        const HANDLE h = release();
-        return h == INVALID_HANDLE_VALUE || CloseHandle(h) != 0;
-    }
-
-private:
-    HANDLE h_;
-};
 
 // A buffered read stream over a file handle, so that the reader's one-byte
 // reads do not each cost a system call.

@@ -9,6 +9,7 @@
 // links, a mount point, a folder the saver cannot write, an owner or an
 // attribute the saver cannot give) it is rewritten in place.  A device, a
 // FIFO and whatever a /proc/*/fd link names are written through.
+#include "descriptor_posix.h"
 #include "kel_internal.h"
 
 #include <dirent.h>
@@ -32,31 +33,6 @@ namespace {
 
 const int kNameTries = 100;
 const time_t kStrayAge = 60;  // seconds; no save takes that long between create and rename
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    ~Descriptor() { reset(); }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return fd_; }
-    int release() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-    void reset(int fd = -1) {
-        if (fd_ >= 0) close(fd_);
-        fd_ = fd;
-    }
-    bool close_checked() {
-        const int fd = release();
-        return fd < 0 || close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
 
 enum class Outcome { done, failed, in_place, named };
 

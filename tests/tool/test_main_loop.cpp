@@ -132,9 +132,9 @@ TEST_F(MainLoop, SaveRowWritesTheFileAndShowsSavedUntilAHandledInput) {
 
 // Save keeps the lines of names the tool does not list and says how many.
 TEST_F(MainLoop, SaveKeepsOtherLinesAndSaysSo) {
-    char dir[] = "/tmp/kelconf-keep-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string path = std::string(dir) + "/key.conf";
+    const std::filesystem::path dir = make_temp_dir("kelconf-keep-");
+    ASSERT_FALSE(dir.empty());
+    const std::string path = (dir / "key.conf").string();
     const std::string game_lines = "THROW = KELK_t\r\nGRAB KELK_g # grab\nLEVEL = KELK_l";
     std::ofstream(path, std::ios::binary) << "A_BUTTON = KELK_a\n" << game_lines;
     menu_setup(nullptr, path.c_str(), 2);
@@ -146,8 +146,7 @@ TEST_F(MainLoop, SaveKeepsOtherLinesAndSaysSo) {
     EXPECT_EQ(saved.substr(saved.size() - tail.size()), tail);
     EXPECT_EQ(saved.rfind("A_BUTTON = KELK_a\nB_BUTTON = KELK_b\n", 0), 0u);
     EXPECT_STREQ(menu.status, "Saved!");
-    std::remove(path.c_str());
-    rmdir(dir);
+    std::filesystem::remove_all(dir);
 }
 
 // An input that was down when the window gained focus (SDL2 reports it as a
