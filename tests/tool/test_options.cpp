@@ -142,6 +142,9 @@ TEST_F(ToolOptions, AnswersOrTakesThePath) {
 // that shows nothing (a text-mode one, or one that draws into memory), or to
 // none: the tool says so rather than run unseen.
 TEST_F(ToolOptions, NoDisplayWhenSdlPicksADriverThatShowsNothing) {
+#ifdef _WIN32
+    GTEST_SKIP() << "skipped: SDL for Windows has only drivers that show a window";
+#endif
     std::ofstream(dir_ / "key.conf") << "A_BUTTON = KELK_z\n";
     const ToolRun run = run_tool({"key.conf"}, nullptr, dir_);
     EXPECT_EQ(run.status, 1);
