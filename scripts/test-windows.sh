@@ -50,7 +50,12 @@ fi
 "$wineserver" -p
 cmake/wine-run.sh "$WINEPREFIX" "" cmd /c exit </dev/null >/dev/null 2>&1
 
-ctest --test-dir "$build" --output-on-failure -j"$jobs"
+# A test program now and then ends under Wine in 0.01 s without printing a
+# line, not even GoogleTest's first one (about 1 run of the suite in 20, a
+# different test each time, not seen in 60 further runs): a Wine start-up
+# failure, not the test. A failing test gets one more run; CTest's log shows
+# both, and a test that fails twice fails the step.
+ctest --test-dir "$build" --output-on-failure -j"$jobs" --repeat until-pass:2
 "$wineserver" -k 2>/dev/null || true
 
 bash scripts/check-windows-zip.sh
