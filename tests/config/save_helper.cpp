@@ -12,8 +12,11 @@
 
 // In a sanitized build: the helper runs under a tracer, without /proc and
 // with changed ids, where the leak checker cannot work (and where it cannot
-// read ASAN_OPTIONS either).  The library's own tests check for leaks.
-extern "C" const char *__asan_default_options() { return "detect_leaks=0"; }
+// read ASAN_OPTIONS either).  The library's own tests check for leaks.  A
+// run whose ASAN_OPTIONS names other flags keeps these defaults, so a
+// library preloaded before the runtime (the sdl12-compat runs) does not stop
+// the helper at its start either.
+extern "C" const char *__asan_default_options() { return "detect_leaks=0:verify_asan_link_order=0"; }
 
 int main(int argc, char **argv) {
     const bool named = argc == 3 && std::strcmp(argv[1], "--named") == 0;
