@@ -27,6 +27,9 @@
 // list (A_BUTTON at the top left), filled while the button is held.  Escape or
 // closing the window ends the program.
 #include "kelmor.h"
+#ifdef KELMOR_UTF8_ARGS
+#include "program_args.h"
+#endif
 
 #include <SDL.h>
 
@@ -196,6 +199,9 @@ int fail(const char *what) {
 }  // namespace
 
 int main(int argc, char **argv) {
+#ifdef KELMOR_UTF8_ARGS
+    utf8_command_line(&argc, &argv);
+#endif
     // Asked for, the usage is an answer, not a failure.
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) {

@@ -234,6 +234,10 @@ extern bool kel_save_unnamed_temporary;
 // so that only the system's own limit applies to its length.  false, with
 // "Kelmor: the path is not valid UTF-8\n", when it is not UTF-8.
 bool kel_wide_path(const char *path, std::wstring *wide);
+
+// _open for reading of a UTF-8 path through the wide form; *is_folder says
+// whether a failure (EACCES) met a folder.
+int kel_wide_open_read(const char *path, bool *is_folder);
 #endif
 
 // The race-free open for reading, for the programs beside the library (they
@@ -244,10 +248,7 @@ bool kel_wide_path(const char *path, std::wstring *wide);
 inline FILE *kel_open_regular_stdio(const char *path, bool *not_regular) {
     *not_regular = false;
 #ifdef _WIN32
-    const int fd = _open(path, _O_RDONLY | _O_BINARY);
-    struct stat at_path;
-    // A folder does not open at all here.
-    if (fd < 0 && errno == EACCES && stat(path, &at_path) == 0 && !S_ISREG(at_path.st_mode)) *not_regular = true;
+    const int fd = kel_wide_open_read(path, not_regular);
 #else
     const int fd = open(path, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
 #endif

@@ -66,6 +66,16 @@ printf 'A_BUTTON = KELK_z\r\nB_BUTTON = KELK_x\r\n' >"$check/game/save/key.conf"
 status=0
 out=$(cd "$check/game" && run "$top/bin/kelconf_check.exe" </dev/null | tr -d '\r') || status=$?
 [ "$status" -eq 0 ] && [ -z "$out" ] || fail "kelconf_check.exe on a good file: status $status, said: $out"
+# A player's folder named outside the ANSI code page, given on the command
+# line (a shortcut's target): the programs take their arguments in UTF-8.
+japanese=$check/ゲーム設定
+mkdir -p "$japanese/save"
+cp "$check/game/save/key.conf" "$japanese/save/key.conf"
+printf 'buttons A_BUTTON B_BUTTON\n' >"$japanese/names.txt"
+win=Z:${japanese//\//\\}
+status=0
+out=$(run "$top/bin/kelconf_check.exe" --names "$win\\names.txt" "$win\\save\\key.conf" </dev/null | tr -d '\r') || status=$?
+[ "$status" -eq 0 ] && [ -z "$out" ] || fail "kelconf_check.exe on a Japanese folder's file: status $status, said: $out"
 
 # Without any font.
 status=0

@@ -1,6 +1,7 @@
 // kelconf_check: reports what the library would skip, cut or stop at in
 // configuration files, without SDL or a window.
 #include "config_check.h"
+#include "program_args.h"
 #include "name_lists.h"
 
 #include "kelmor.h"
@@ -54,6 +55,7 @@ int answered() {
 }  // namespace
 
 int main(int argc, char **argv) {
+    utf8_command_line(&argc, &argv);
     kel_init_key_names();  // no name of a game may be an input name
     const CommandLine line = parse_command_line(argc, argv);
     switch (line.action) {

@@ -3,12 +3,14 @@
 // window, in English or Japanese, under the default names or a game's own.
 #include "main_loop.h"
 #include "options.h"
+#include "program_args.h"
 
 #include "kelmor.h"
 
 #include <cstdio>
 
 int main(int argc, char **argv) {
+    utf8_command_line(&argc, &argv);
     // Line by line, so that a pipe or a log file gets each line when it is printed.
     std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
     kel_init_key_names();  // no name of a game may be an input name

@@ -4,6 +4,7 @@
 #include "kelmor.h"
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -114,7 +115,8 @@ std::vector<std::string> split_names(const std::string &text) {
 // by blanks or commas, a ":" or "=" allowed after the keyword; "#" begins a
 // comment; lines of one keyword add to its list in order.
 std::string read_names_file(const std::string &path, NameLists *lists) {
-    std::ifstream in(path, std::ios::binary);
+    // The path is UTF-8, as every path the programs take.
+    std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
     if (!in) return "cannot read " + path;
     std::vector<std::string> buttons, groups;
     bool has_buttons = false, has_groups = false;
