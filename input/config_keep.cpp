@@ -40,7 +40,9 @@ int read_old_file(const char *path, std::string *text) {
 }
 
 // Appends to out every line of old whose first word is in neither list and
-// is no threshold key; the count of lines appended.
+// is no threshold key, and every comment line (a "#" and no word before
+// it): what a player wrote beside the bindings is theirs.  Lines with
+// neither (blank ones) are not kept.  The count of lines appended.
 int32_t keep_other_lines(const std::string &old, const char *const *button_names,
                          const char *const *group_names, std::string *out) {
     int32_t kept = 0;
@@ -49,8 +51,9 @@ int32_t keep_other_lines(const std::string &old, const char *const *button_names
         const bool unended = end == std::string::npos;
         if (unended) end = old.size();
         const std::string word = first_word(old, start, end);
-        if (!word.empty() && !kel_is_threshold_key(word.c_str()) && !listed(button_names, word) &&
-            !listed(group_names, word)) {
+        const bool comment = word.empty() && old.find('#', start) < end;
+        if (comment || (!word.empty() && !kel_is_threshold_key(word.c_str()) && !listed(button_names, word) &&
+                        !listed(group_names, word))) {
             out->append(old, start, end - start).append("\n");
             ++kept;
         }

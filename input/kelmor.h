@@ -662,11 +662,12 @@ KELMOR_API int32_t kel_save_config_default_names(const char *path);
 
 /* kel_save_config, keeping what belongs to other names: every line of the
  * file as it is before the save whose first word (by the reader's rules) is
- * in neither name list and does not begin with "KELCONFIG_" follows the
- * canonical text byte for byte, carriage returns, comments and bytes from
- * 0x80 up included, in its order; a last line without a line end gets one.
- * Lines of listed names and threshold lines are replaced by the canonical
- * text; lines without a word (empty lines, comment lines) are not kept.  A
+ * in neither name list and does not begin with "KELCONFIG_", and every
+ * comment line (a "#" before any word), follows the canonical text byte for
+ * byte, carriage returns, comments and bytes from 0x80 up included, in its
+ * order; a last line without a line end gets one.  Lines of listed names and
+ * threshold lines are replaced by the canonical text; blank lines are not
+ * kept.  A
  * path that names nothing is saved as kel_save_config saves it.  As atomic as
  * kel_save_config: -1, with the file left as it was, also when the file is
  * there but cannot be read as a regular file.  kept, unless NULL, receives

@@ -67,9 +67,9 @@ TEST_F(KeepingSave, KeepsEveryLineOfOtherNamesByteForByte) {
          "GRAB = KELK_g\r\nPAUSE=KELK_p # pause \xe2\x86\x92 menu\n  \tMORE_GEMS KELK_m\n", 3},
         {"a last line without a line end gets one", "LEFT = KELK_LEFT\nLEVEL = KELK_l", "LEVEL = KELK_l\n", 1},
         {"a lone word of another name", "START\n", "START\n", 1},
-        {"comments, empty lines and threshold lines are not kept",
+        {"comment lines are kept, empty lines and threshold lines are not",
          "# the game's keys\n\n   \nKELCONFIG_JOYSTICK0_THRESHOULD_UP=100\n#GRAB = KELK_g\n= # x\n",
-         "", 0},
+         "# the game's keys\n#GRAB = KELK_g\n= # x\n", 3},
         {"case differs: another name", "left = KELK_a\n", "left = KELK_a\n", 1},
     };
     for (const auto &c : cases) {

@@ -92,7 +92,7 @@ wait_line "KELK_x is also bound to THROW"
 press s Return
 wait_line "save to key.conf"
 quit
-grep -q '^kept' "$work/out.log" && fail "--buttons: lines kept, but every line is the game's"
+grep -qx 'kept 1 lines for other buttons' "$work/out.log" || fail "--buttons: the comment line was not kept"
 expected="LEFT = KELK_LEFT
 RIGHT = KELK_RIGHT
 THROW = KELK_x
@@ -101,7 +101,8 @@ MORE_GEMS = KELK_m
 PAUSE = KELK_p
 START = KELK_RETURN
 LEVEL = KELK_x
-$thresholds"
+$thresholds
+# Gem Dash keys"
 diff <(echo "$expected") "$work/game/key.conf" || fail "--buttons: saved file differs"
 out=$("$check" --buttons "$buttons" --groups= "$work/game/key.conf") ||
   [ $? -eq 0 ] || fail "the checker finds faults in the saved file: $out"
@@ -119,14 +120,14 @@ grep -qx "ABORT = KELK_a" "$work/game/key.conf" || fail "--names: ABORT not save
 "$check" --names "$work/game/gem.names" "$work/game/key.conf" >"$work/check.log" || fail "--names: checker: $(cat "$work/check.log")"
 
 # 3. No options: no default button is bound, so the rows are language, font,
-# Save and Quit; Save keeps the six game lines byte for byte.
+# Save and Quit; Save keeps the six game lines and the comment byte for byte.
 game_file
 start key.conf
 press s Return
-wait_line "kept 6 lines for other buttons"
+wait_line "kept 7 lines for other buttons"
 quit
 printf '%s\n' "$thresholds" >"$work/expected"
-printf 'LEFT = KELK_LEFT\nRIGHT = KELK_RIGHT\nTHROW = KELK_x\nGRAB = KELK_c KELJ1_BUTTON1 # grab\nPAUSE = KELK_p\r\nSTART = KELK_RETURN\n' >>"$work/expected"
+printf '# Gem Dash keys\nLEFT = KELK_LEFT\nRIGHT = KELK_RIGHT\nTHROW = KELK_x\nGRAB = KELK_c KELJ1_BUTTON1 # grab\nPAUSE = KELK_p\r\nSTART = KELK_RETURN\n' >>"$work/expected"
 cmp "$work/expected" "$work/game/key.conf" || fail "no options: the game lines were not kept byte for byte"
 
 # 4. Focus: capture on THROW, focus leaves, Alt goes down, focus comes back
