@@ -13,7 +13,6 @@
 #include <string>
 
 int status_clear = 1;
-const char *const kDefaultConfigPath = "save/key.conf";
 
 namespace {
 
