@@ -12,8 +12,6 @@
 
 namespace {
 
-const char kDefaultPath[] = "save/key.conf";
-
 const char kSynopsis[] =
     "Usage: kelconf_check [--buttons NAME,...] [--groups NAME,...] [--names FILE] [--] [PATH...]\n"
     "       kelconf_check -h | --help | --version\n";
@@ -42,7 +40,7 @@ void print_usage() {
         "  0  nothing to report (inputs on several user buttons are only noted)\n"
         "  1  something reported\n"
         "  2  a file cannot be read, or a usage error\n",
-        kSynopsis, kDefaultPath);
+        kSynopsis, kDefaultConfigPath);
 }
 
 // 0, or 1 when standard output could not take the text.
@@ -67,7 +65,7 @@ int main(int argc, char **argv) {
     case CommandLine::run: break;
     }
     std::vector<std::string> paths = line.paths;
-    if (paths.empty()) paths.emplace_back(kDefaultPath);
+    if (paths.empty()) paths.emplace_back(kDefaultConfigPath);
     int worst = 0;
     for (const std::string &path : paths) {
         const CheckResult result =

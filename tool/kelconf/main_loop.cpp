@@ -13,7 +13,6 @@
 #include <string>
 
 int status_clear = 1;
-const char *const kDefaultConfigPath = "save/key.conf";
 
 namespace {
 
@@ -160,7 +159,7 @@ bool handle_event(const SDL_Event &event) {
         return false;
     }
     if (menu.capture) {
-        if (menu.cursor_row > menu.last_row - menu.joystick_count - 2)
+        if (is_threshold_row(menu.cursor_row))
             calibrate_joystick(&event);
         else
             capture_binding(code);

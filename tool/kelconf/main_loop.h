@@ -9,9 +9,6 @@
 // 1 while the status line is to be emptied after the next frame is drawn.
 extern int status_clear;
 
-// The configuration file edited when no path is given.
-extern const char *const kDefaultConfigPath;
-
 // Starts SDL, SDL_ttf and the library, loads the configuration file (the
 // first path, else the default) with the command line's name lists, finds
 // the fonts and sets up the menu.  0 on success, else the exit status; with

@@ -9,6 +9,8 @@
 #include <set>
 #include <sstream>
 
+const char *const kDefaultConfigPath = "save/key.conf";
+
 namespace {
 
 std::vector<std::string> defaults(const char *const *names) {

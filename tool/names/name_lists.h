@@ -26,6 +26,9 @@ private:
     std::vector<const char *> button_ptrs_, group_ptrs_;
 };
 
+// The configuration file that both programs take when no path is given.
+extern const char *const kDefaultConfigPath;
+
 // What a command line asks for.
 struct CommandLine {
     enum Action { run, help, version, usage_error } action = run;
