@@ -213,6 +213,26 @@ void kel_render_config(std::string *text, const char *const *button_names,
 // of the file, which SDL 1.2's own file streams do not.
 SDL_RWops *kel_open_regular_file(const char *path, int32_t *error);
 
+// The stream that kel_open_regular_file returns is portable (read_stream.cpp)
+// over a file the platform opened: a descriptor on POSIX, a HANDLE on
+// Windows.  Each platform gives the three raw calls on it:
+//   kel_raw_read   up to size bytes into buffer: the count, 0 at the end of
+//                  the file, -1 on a read error (an interrupted read is tried
+//                  again, not an error);
+//   kel_raw_seek   to offset from the start (RW_SEEK_SET, and any whence that
+//                  is neither of the others), the current position
+//                  (RW_SEEK_CUR) or the end (RW_SEEK_END): the new position,
+//                  or -1 with the position unchanged;
+//   kel_raw_close.
+typedef intptr_t kel_raw_file;
+int64_t kel_raw_read(kel_raw_file file, char *buffer, size_t size);
+int64_t kel_raw_seek(kel_raw_file file, int64_t offset, int whence);
+void kel_raw_close(kel_raw_file file);
+
+// The buffered read stream over file, which its close closes; NULL when
+// there is no memory for it, with file left open.
+SDL_RWops *kel_read_stream(kel_raw_file file);
+
 // Puts text at path as the file's whole new contents.  0, or -1 with the old
 // contents left in place.
 int32_t kel_replace_file(const char *path, const std::string &text);
