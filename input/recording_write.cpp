@@ -12,11 +12,6 @@
 
 namespace {
 
-const int kKeyboardSlots = SDLK_LAST;
-const int kMouseBase = 390;
-const int kMouseButtons = 5;
-const int kButton0Slot = -KELJ1_BUTTON0;
-
 std::FILE *file;  // open while a recording runs
 std::string file_path;
 int64_t frames;   // frames recorded so far
@@ -101,7 +96,7 @@ void put_event(const kel_event_record &r) {
     const bool joystick_kept = j < 2 && joysticks[j].open != 0;
     switch (r.type) {
     case SDL_KEYDOWN: {
-        const char *name = r.value > 0 && r.value < kKeyboardSlots ? kel_input_name(-r.value) : nullptr;
+        const char *name = r.value > 0 && r.value < KEL_KEY_SLOTS ? kel_input_name(-r.value) : nullptr;
         if (name != nullptr) {
             put(" down:");
             put(name);
@@ -117,14 +112,14 @@ void put_event(const kel_event_record &r) {
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-        if (r.index < 1 || r.index > kMouseButtons) break;
+        if (r.index < 1 || r.index > KEL_MOUSE_BUTTONS) break;
         put(r.type == SDL_MOUSEBUTTONDOWN ? " down:" : " up:");
-        put(kel_input_name(-(kMouseBase + r.index)));
+        put(kel_input_name(-(KEL_MOUSE_BASE_SLOT + r.index)));
         break;
     case SDL_JOYBUTTONDOWN:
         if (!joystick_kept || r.index >= joysticks[j].buttons) break;
         put(" down:");
-        put(kel_input_name(-(kButton0Slot + KEL_JOYSTICK_STRIDE * j - r.index)));
+        put(kel_input_name(-kel_joystick_button_slot(j, r.index)));
         break;
     case SDL_JOYAXISMOTION:
         if (!joystick_kept || r.index > 1) break;
@@ -168,7 +163,7 @@ void put_joystick(int j, const kel_joystick_sample &now) {
     for (int i = 0; i < was.buttons && i < now.buttons; ++i) {
         const uint8_t down = now.button[i] != 0 ? 1 : 0;
         if (down != was.button[i]) {
-            put_change(kel_input_name(-(kButton0Slot + KEL_JOYSTICK_STRIDE * j - i)), down);
+            put_change(kel_input_name(-kel_joystick_button_slot(j, i)), down);
             was.button[i] = down;
         }
     }
@@ -189,7 +184,7 @@ void kel_record_frame(const kel_frame_input *frame) {
     if (std::memcmp(frame->keys, previous_keys, sizeof previous_keys) != 0) {
         std::memcpy(previous_keys, frame->keys, sizeof previous_keys);
         // Only keys with a name: SDL 1.2 reports no others.
-        for (int s = 1; s < kKeyboardSlots; ++s) {
+        for (int s = 1; s < KEL_KEY_SLOTS; ++s) {
             const uint8_t down = frame->keys[s] != 0 ? 1 : 0;
             if (down == keys[s]) continue;
             keys[s] = down;
@@ -198,9 +193,9 @@ void kel_record_frame(const kel_frame_input *frame) {
         }
     }
     const uint8_t buttons = static_cast<uint8_t>(frame->mouse & 0x1F);
-    for (int b = 1; b <= kMouseButtons; ++b) {
+    for (int b = 1; b <= KEL_MOUSE_BUTTONS; ++b) {
         const uint8_t bit = static_cast<uint8_t>(SDL_BUTTON(b));
-        if ((buttons & bit) != (mouse & bit)) put_change(kel_input_name(-(kMouseBase + b)), (buttons & bit) != 0);
+        if ((buttons & bit) != (mouse & bit)) put_change(kel_input_name(-(KEL_MOUSE_BASE_SLOT + b)), (buttons & bit) != 0);
     }
     mouse = buttons;
     put_joystick(0, frame->joysticks[0]);
