@@ -20,10 +20,10 @@ int64_t frames;   // frames recorded so far
 kel_joystick_sample joysticks[2];
 // Each joystick's button bytes of the previous frame as they came.
 uint8_t raw_buttons[2][KEL_POLLED_JOYSTICK_BUTTONS];
-// The devices as the recording has them so far (what its lines have set),
-// and the key bytes of the previous frame as SDL gave them, so that a frame
-// whose keys did not change costs one comparison.
-uint8_t keys[SDLK_LAST];
+// The key bytes of the previous frame as SDL gave them, so that a frame
+// whose keys did not change costs one comparison; a key is down in the
+// recording so far when its byte is not 0.  The mouse buttons as the
+// recording has them.
 uint8_t previous_keys[SDLK_LAST];
 uint8_t mouse;
 
@@ -182,15 +182,14 @@ void kel_record_frame(const kel_frame_input *frame) {
     put_integer(frames);
     const int bare = length;
     if (std::memcmp(frame->keys, previous_keys, sizeof previous_keys) != 0) {
-        std::memcpy(previous_keys, frame->keys, sizeof previous_keys);
         // Only keys with a name: SDL 1.2 reports no others.
         for (int s = 1; s < KEL_KEY_SLOTS; ++s) {
-            const uint8_t down = frame->keys[s] != 0 ? 1 : 0;
-            if (down == keys[s]) continue;
-            keys[s] = down;
+            const bool down = frame->keys[s] != 0;
+            if (down == (previous_keys[s] != 0)) continue;
             const char *name = kel_input_name(-s);
-            if (name != nullptr) put_change(name, down);
+            if (name != nullptr) put_change(name, down ? 1 : 0);
         }
+        std::memcpy(previous_keys, frame->keys, sizeof previous_keys);
     }
     const uint8_t buttons = static_cast<uint8_t>(frame->mouse & 0x1F);
     for (int b = 1; b <= KEL_MOUSE_BUTTONS; ++b) {
@@ -226,7 +225,6 @@ extern "C" int32_t kel_record_start(const char *path) {
         return -1;
     }
     frames = 0;
-    std::memset(keys, 0, sizeof keys);
     std::memset(previous_keys, 0, sizeof previous_keys);
     std::memset(raw_buttons, 0, sizeof raw_buttons);
     mouse = 0;
