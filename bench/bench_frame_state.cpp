@@ -9,55 +9,16 @@
 // before each update (key presses and releases, half of each), as SDL's
 // driver hands them over when it queues them; BM_Update is the same set-up
 // with taps off and no events.
-#include "fake_sdl.h"
+#include "bench_game.h"
 #include "kelmor.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
-const int kButtons = 10;
-const int kJoystickButtons = 20;
-
-// SDL with video (dummy driver) and joysticks, the library started, two fake
-// joysticks of 20 buttons, 10 user buttons of eight bindings each.  None of
-// the bindings is held, so every update reads every row to its end; a few
-// other inputs are held so that both sides of the counter step run.
-void start_once() {
-    static bool started = false;
-    if (started) return;
-    started = true;
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    fake_sdl::reset();
-    fake_sdl::attach_joysticks(2);
-    for (int j = 0; j < 2; ++j) {
-        fake_sdl::set_button_count(j, kJoystickButtons);
-        fake_sdl::set_hat_count(j, 1);
-    }
-    fake_sdl::set_hat(1, 0, SDL_HAT_LEFTUP);
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) != 0 || kel_init() != 0) {
-        std::printf("bench_frame_state: cannot start: %s\n", SDL_GetError());
-        std::exit(1);
-    }
-    for (int32_t b = 0; b < kButtons; ++b)
-        for (int32_t k = 0; k < KEL_MAX_BINDINGS; ++k) {
-            // Letters, then buttons of both joysticks: b * 8 + k spread over
-            // keys a .. z and joystick buttons 0 .. 19.
-            const int32_t n = b * KEL_MAX_BINDINGS + k;
-            const int32_t code = n < 26 ? KELK_a - n
-                                 : n < 53 ? KELJ1_BUTTON0 + (n - 26) % kJoystickButtons
-                                          : KELJ2_BUTTON0 + (n - 53) % kJoystickButtons;
-            kel_add_binding(b, code);
-        }
-    fake_sdl::set_key(SDLK_SPACE, true);
-    fake_sdl::set_key(SDLK_UP, true);
-    fake_sdl::set_axis(0, 0, 30000);
-    fake_sdl::set_mouse_buttons(SDL_BUTTON(1));
-}
+void start_once() { bench_start_game("bench_frame_state"); }
 
 // The same counter step as the update's, on a plain table.
 inline int32_t step(int32_t counter, bool active) {
@@ -160,7 +121,7 @@ void BM_DeviceQueries(benchmark::State &state) {
                 benchmark::DoNotOptimize(SDL_JoystickGetAxis(joystick, axis));
             }
             const int n = SDL_JoystickNumButtons(joystick);
-            for (int i = 0; i < n && i < kJoystickButtons; ++i)
+            for (int i = 0; i < n && i < kBenchJoystickButtons; ++i)
                 benchmark::DoNotOptimize(SDL_JoystickGetButton(joystick, i));
         }
         benchmark::DoNotOptimize(SDL_GetMouseState(nullptr, nullptr));

@@ -1,57 +1,25 @@
 // Cost of kel_update while a recording or a replay runs, against live play,
-// in frames where nothing changes: the set-up of bench_frame_state (two fake
-// joysticks of 20 buttons, 10 user buttons of eight bindings, a few inputs
-// held), and a replay whose file holds the same inputs for as long as it runs.
+// in frames where nothing changes: the set-up of bench_frame_state
+// (bench_game.h: two fake joysticks of 20 buttons, 10 user buttons of eight
+// bindings, a few inputs held), and a replay whose file holds the same inputs
+// for as long as it runs.
 //
 //   bench_recording
-#include "fake_sdl.h"
+#include "bench_game.h"
+#include "bench_support.h"
 #include "kelmor.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
-
-#include <unistd.h>
 
 namespace {
 
-const int kButtons = 10;
-const int kJoystickButtons = 20;
+void start_once() { bench_start_game("bench_recording"); }
 
-std::string temp_path(const char *name) {
-    const char *tmp = std::getenv("TMPDIR");
-    return std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/kelmor-bench-" +
-           std::to_string(getpid()) + "-" + name;
-}
-
-void start_once() {
-    static bool started = false;
-    if (started) return;
-    started = true;
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    fake_sdl::reset();
-    fake_sdl::attach_joysticks(2);
-    for (int j = 0; j < 2; ++j) fake_sdl::set_button_count(j, kJoystickButtons);
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) != 0 || kel_init() != 0) {
-        std::printf("bench_recording: cannot start: %s\n", SDL_GetError());
-        std::exit(1);
-    }
-    for (int32_t b = 0; b < kButtons; ++b)
-        for (int32_t k = 0; k < KEL_MAX_BINDINGS; ++k) {
-            const int32_t n = b * KEL_MAX_BINDINGS + k;
-            const int32_t code = n < 26 ? KELK_a - n
-                                 : n < 53 ? KELJ1_BUTTON0 + (n - 26) % kJoystickButtons
-                                          : KELJ2_BUTTON0 + (n - 53) % kJoystickButtons;
-            kel_add_binding(b, code);
-        }
-    fake_sdl::set_key(SDLK_SPACE, true);
-    fake_sdl::set_key(SDLK_UP, true);
-    fake_sdl::set_axis(0, 0, 30000);
-    fake_sdl::set_mouse_buttons(SDL_BUTTON(1));
-}
+// A file of the run's folder, which goes at exit.
+std::string temp_path(const char *name) { return bench_folder("bench_recording") + "/" + name; }
 
 bool held_as_set_up() { return kel_state(KELK_SPACE) > 0 && kel_state(KELJ1_RIGHT) > 0 && kel_state(0) < 0; }
 

@@ -7,6 +7,7 @@
 // (kel_open_regular_file, kel_replace_file).
 #include "kelmor.h"
 #include "kel_internal.h"
+#include "name_index.h"
 
 #include <climits>
 #include <cstdio>
@@ -14,93 +15,13 @@
 #include <cstring>
 #include <new>
 #include <string>
-#include <vector>
 
 namespace {
 
 using Words = char[KEL_LINE_WORDS][KEL_WORD_LENGTH + 1];
 
-// Lists up to this long are searched from the front, which for a game's
-// few dozen names costs little and allocates nothing.
-const int32_t kIndexedFrom = 33;
-
-// Positions of the names of a null-terminated name list.  A long list is
-// indexed once per read, so that each line costs the same however long the
-// list is: open addressing over a power-of-two table of places, at most
-// two-thirds full, each holding a name's position, its hash and the name
-// itself, so that a lookup reads a name only when the hashes agree, and
-// reaches it in one step.  Either way the first of equal names is the one
-// found.
-class NameIndex {
-public:
-    // Throws std::bad_alloc, for a long list only.
-    explicit NameIndex(const char *const *names) : names_(names) {
-        if (names == nullptr) return;
-        int32_t count = 0;
-        while (names[count] != nullptr && count < INT32_MAX) ++count;
-        if (count < kIndexedFrom) return;
-        size_t capacity = 16;
-        while (capacity < static_cast<size_t>(count) + static_cast<size_t>(count) / 2) capacity *= 2;
-        places_.assign(capacity, Place{0, -1, nullptr});
-        mask_ = capacity - 1;
-        for (int32_t i = 0; i < count; ++i) {
-            const uint32_t hash = kel_name_hash(names[i], std::strlen(names[i]));
-            size_t k = hash & mask_;
-            bool present = false;
-            for (; places_[k].position >= 0 && !present; k = (k + 1) & mask_)
-                present = places_[k].hash == hash && std::strcmp(places_[k].name, names[i]) == 0;
-            if (!present) places_[k] = Place{hash, i, names[i]};
-        }
-    }
-
-    bool indexed() const { return !places_.empty(); }
-
-    // Position of word in the list, or -1; hash is the word's, needed only
-    // when the list is indexed.
-    int32_t find(const char *word, uint32_t hash) const {
-        if (!indexed()) {
-            for (int32_t i = 0; names_ != nullptr && names_[i] != nullptr; ++i)
-                if (std::strcmp(names_[i], word) == 0) return i;
-            return -1;
-        }
-        for (size_t k = hash & mask_; places_[k].position >= 0; k = (k + 1) & mask_)
-            if (places_[k].hash == hash && std::strcmp(places_[k].name, word) == 0) return places_[k].position;
-        return -1;
-    }
-
-    int32_t find(const char *word, size_t length) const {
-        return find(word, indexed() ? kel_name_hash(word, length) : 0);
-    }
-
-    // Fetching ahead for a name that will be looked up soon, one step of
-    // the lookup's chain of reads at a time: its place, then the name the
-    // place holds.  Neither changes anything.
-    void prefetch(uint32_t hash) const {
-        if (indexed()) __builtin_prefetch(&places_[hash & mask_]);
-    }
-    // The position a lookup of hash will most likely give, its name fetched;
-    // -1 when there is none.
-    int32_t likely_position(uint32_t hash) const {
-        if (!indexed()) return -1;
-        const Place &p = places_[hash & mask_];
-        if (p.position < 0 || p.hash != hash) return -1;
-        __builtin_prefetch(p.name);
-        return p.position;
-    }
-
-private:
-    struct Place {
-        uint32_t hash;
-        int32_t position;  // in names_, -1 where empty
-        const char *name;  // names_[position]
-    };
-    const char *const *names_;
-    std::vector<Place> places_;
-    size_t mask_ = 0;
-};
-
 struct NameLists {
-    NameIndex buttons, groups;
+    kel_name_index buttons, groups;
 };
 
 bool apply_threshold(const Words &words) {
@@ -115,7 +36,7 @@ bool apply_threshold(const Words &words) {
 
 // A group line changes its group only when all four entries resolve.
 // KEL_LOAD_NO_MEMORY when the group table could not grow to hold it.
-int32_t apply_group(int32_t group, const kel_line_splitter &line, const NameIndex &buttons) {
+int32_t apply_group(int32_t group, const kel_line_splitter &line, const kel_name_index &buttons) {
     if (line.count != 5) return KEL_LOAD_OK;
     int32_t entries[4];
     for (int k = 0; k < 4; ++k) {
@@ -291,7 +212,7 @@ extern "C" int32_t kel_read_config(SDL_RWops *stream, const char *const *button_
                                    const char *const *group_names) {
     if (stream == nullptr) return load_result(KEL_LOAD_UNREADABLE);
     try {
-        const NameLists lists{NameIndex(button_names), NameIndex(group_names)};
+        const NameLists lists{kel_name_index(button_names), kel_name_index(group_names)};
         return load_result(read_lines(stream, lists));
     } catch (const std::bad_alloc &) {
         out_of_memory();

@@ -1,98 +1,32 @@
-// Configuration files on POSIX systems: opening one to load.  Saving is in
+// Configuration files on POSIX systems: opening one to load, and the raw
+// calls under its read stream (read_stream.cpp).  Saving is in
 // config_save_posix.cpp.
 #include "descriptor_posix.h"
 #include "kel_internal.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <new>
-#include <string>
 
-namespace {
-
-}  // namespace
-
-namespace {
-
-// A buffered read stream over a descriptor: the reader's one-byte reads cost
-// no system call each, and a failed read() returns -1 where SDL's stdio
-// stream would return 0 as at the end of the file.
-struct ReadStream {
-    int fd = -1;
-    size_t start = 0, end = 0;  // unread bytes of buffer
-    bool failed = false;
-    char buffer[8192];
-};
-
-ReadStream &read_stream_of(SDL_RWops *rw) { return *static_cast<ReadStream *>(rw->hidden.unknown.data1); }
-
-int SDLCALL stream_read(SDL_RWops *rw, void *ptr, int size, int num) {
-    if (size <= 0 || num <= 0) return 0;
-    ReadStream &s = read_stream_of(rw);
-    if (size == 1 && num == 1 && s.start < s.end) {
-        // The reader's one byte at a time, straight from the buffer.
-        *static_cast<char *>(ptr) = s.buffer[s.start++];
-        return 1;
+int64_t kel_raw_read(kel_raw_file file, char *buffer, size_t size) {
+    for (;;) {
+        const ssize_t n = read(static_cast<int>(file), buffer, size);
+        if (n < 0 && errno == EINTR) continue;
+        return n < 0 ? -1 : static_cast<int64_t>(n);
     }
-    char *out = static_cast<char *>(ptr);
-    const size_t wanted = static_cast<size_t>(size) * static_cast<size_t>(num);
-    size_t got = 0;
-    while (got < wanted && !s.failed) {
-        if (s.start == s.end) {
-            const ssize_t n = read(s.fd, s.buffer, sizeof s.buffer);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) s.failed = true;
-            if (n <= 0) break;
-            s.start = 0;
-            s.end = static_cast<size_t>(n);
-        }
-        const size_t take = std::min(s.end - s.start, wanted - got);
-        std::memcpy(out + got, s.buffer + s.start, take);
-        s.start += take;
-        got += take;
-    }
-    // Whole objects only; an error with nothing read is reported as one.
-    if (got == 0 && s.failed) return -1;
-    return static_cast<int>(got / static_cast<size_t>(size));
 }
 
-int SDLCALL stream_seek(SDL_RWops *rw, int offset, int whence) {
-    ReadStream &s = read_stream_of(rw);
-    off_t target = offset;
-    int from = SEEK_SET;
-    if (whence == RW_SEEK_CUR) {
-        from = SEEK_CUR;
-        target -= static_cast<off_t>(s.end - s.start);  // the descriptor is ahead by the unread bytes
-    } else if (whence == RW_SEEK_END) {
-        from = SEEK_END;
-    }
-    const off_t now = lseek(s.fd, target, from);
-    if (now < 0 || now > INT32_MAX) return -1;
-    s.start = s.end = 0;
-    s.failed = false;
-    return static_cast<int>(now);
+int64_t kel_raw_seek(kel_raw_file file, int64_t offset, int whence) {
+    const int from = whence == RW_SEEK_CUR ? SEEK_CUR : whence == RW_SEEK_END ? SEEK_END : SEEK_SET;
+    const off_t now = lseek(static_cast<int>(file), static_cast<off_t>(offset), from);
+    return now < 0 ? -1 : static_cast<int64_t>(now);
 }
 
-int SDLCALL stream_write(SDL_RWops *, const void *, int, int) { return 0; }  // read only
-
-int SDLCALL stream_close(SDL_RWops *rw) {
-    if (rw == nullptr) return 0;
-    ReadStream *s = &read_stream_of(rw);
-    close(s->fd);
-    delete s;
-    SDL_FreeRW(rw);
-    return 0;
-}
-
-}  // namespace
+void kel_raw_close(kel_raw_file file) { close(static_cast<int>(file)); }
 
 SDL_RWops *kel_open_regular_file(const char *path, int32_t *error) {
     // Non-blocking, so that opening a FIFO returns at once to be refused.
@@ -109,18 +43,11 @@ SDL_RWops *kel_open_regular_file(const char *path, int32_t *error) {
         *error = KEL_LOAD_UNREADABLE;
         return nullptr;
     }
-    SDL_RWops *rw = SDL_AllocRW();
-    ReadStream *stream = rw != nullptr ? new (std::nothrow) ReadStream : nullptr;
-    if (stream == nullptr) {
-        if (rw != nullptr) SDL_FreeRW(rw);
+    SDL_RWops *rw = kel_read_stream(fd.get());
+    if (rw == nullptr) {
         *error = KEL_LOAD_NO_MEMORY;
         return nullptr;
     }
-    stream->fd = fd.release();
-    rw->hidden.unknown.data1 = stream;
-    rw->read = stream_read;
-    rw->seek = stream_seek;
-    rw->write = stream_write;
-    rw->close = stream_close;
+    fd.release();  // the stream's now
     return rw;
 }

@@ -3,6 +3,7 @@
 // list stays in the file, byte for byte, after the canonical text.
 #include "kelmor.h"
 #include "kel_internal.h"
+#include "name_index.h"
 
 #include <cstring>
 #include <new>
@@ -10,10 +11,10 @@
 
 namespace {
 
-bool listed(const char *const *names, const std::string &word) {
-    for (int32_t i = 0; names != nullptr && names[i] != nullptr; ++i)
-        if (word == names[i]) return true;
-    return false;
+// Whether word is in the list: looked up as the load looks it up, so that a
+// long list costs each line the same.
+bool listed(const kel_name_index &names, const std::string &word) {
+    return names.find(word.c_str(), word.size()) >= 0;
 }
 
 // The first word of a line by the reader's rules (separators before it, a
@@ -42,9 +43,11 @@ int read_old_file(const char *path, std::string *text) {
 // Appends to out every line of old whose first word is in neither list and
 // is no threshold key, and every comment line (a "#" and no word before
 // it): what a player wrote beside the bindings is theirs.  Lines with
-// neither (blank ones) are not kept.  The count of lines appended.
+// neither (blank ones) are not kept.  The count of lines appended.  Throws
+// std::bad_alloc.
 int32_t keep_other_lines(const std::string &old, const char *const *button_names,
                          const char *const *group_names, std::string *out) {
+    const kel_name_index buttons(button_names), groups(group_names);
     int32_t kept = 0;
     for (size_t start = 0; start < old.size();) {
         size_t end = old.find('\n', start);
@@ -52,8 +55,8 @@ int32_t keep_other_lines(const std::string &old, const char *const *button_names
         if (unended) end = old.size();
         const std::string word = first_word(old, start, end);
         const bool comment = word.empty() && old.find('#', start) < end;
-        if (comment || (!word.empty() && !kel_is_threshold_key(word.c_str()) && !listed(button_names, word) &&
-                        !listed(group_names, word))) {
+        if (comment || (!word.empty() && !kel_is_threshold_key(word.c_str()) && !listed(buttons, word) &&
+                        !listed(groups, word))) {
             out->append(old, start, end - start).append("\n");
             ++kept;
         }

@@ -66,7 +66,7 @@ bool record_of(const SDL_Event &event, kel_event_record *r) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         r->index = event.button.button;
-        return event.button.button >= 1 && event.button.button <= 5;
+        return event.button.button >= 1 && event.button.button <= KEL_MOUSE_BUTTONS;
     case SDL_JOYBUTTONDOWN:
         r->which = event.jbutton.which;
         r->index = event.jbutton.button;

@@ -22,7 +22,8 @@ void gather_joystick(int j, kel_joystick_sample *sample) {
     sample->axis[0] = SDL_JoystickGetAxis(joystick, 0);
     sample->axis[1] = SDL_JoystickGetAxis(joystick, 1);
     // The hat is asked only while hats are on, so that an update without
-    // them costs what it did.
+    // them costs what it did, and only of a joystick that has one: asking
+    // for a hat it lacks would set SDL's error text in every update.
     sample->hat = kel_hats_on != 0 && SDL_JoystickNumHats(joystick) >= 1
                       ? SDL_JoystickGetHat(joystick, 0)
                       : static_cast<Uint8>(SDL_HAT_CENTERED);

@@ -10,9 +10,6 @@
 
 namespace {
 
-const int kKeyboardSlots = SDLK_LAST;  // key symbols 0 .. 322 are slots 0 .. 322
-const int kMouseButtons = 5;           // SDL 1.2 numbers them 1 .. 5
-const int kMouseBase = 390;            // mouse button b is slot 390 + b
 const int kWheelUp = 4;
 const int kWheelDown = 5;
 const int kQuitSlot = -KELE_QUIT;
@@ -27,8 +24,7 @@ const int kRightSlot = -KELJ1_RIGHT;
 const int kLeftSlot = -KELJ1_LEFT;
 const int kDownSlot = -KELJ1_DOWN;
 const int kUpSlot = -KELJ1_UP;
-const int kAxisSlot = -KELJ1_AXIS;        // a direction's slot is this minus its bit
-const int kButton0Slot = -KELJ1_BUTTON0;  // button i is this minus i
+const int kAxisSlot = -KELJ1_AXIS;  // a direction's slot is this minus its bit
 
 // Set by kel_set_catch_taps.
 bool catch_taps;
@@ -74,26 +70,12 @@ void step_run_tapped(int32_t *__restrict counters, const Uint8 *__restrict activ
 }
 
 void step_keyboard(const Uint8 *keys, bool taps) {
-    const int bulk = kKeyboardSlots / 16 * 16;
+    const int bulk = KEL_KEY_SLOTS / 16 * 16;
     if (taps)
         step_run_tapped<bulk>(kel_slot_counters, keys, tapped);
     else
         step_run<bulk>(kel_slot_counters, keys);
-    for (int s = bulk; s < kKeyboardSlots; ++s) step_slot(s, keys[s] != 0 || (taps && tapped[s] != 0));
-}
-
-// -1, 0 or +1 for an axis position against joystick j's thresholds; 0 also
-// when both are passed.
-int axis_sample(int j, int axis, int32_t position) {
-    return (position > kel_pos_threshold[j][axis] ? 1 : 0) -
-           (position < -static_cast<int64_t>(kel_neg_threshold[j][axis]) ? 1 : 0);
-}
-
-// SDL numbers a hat's bits up 1, right 2, down 4, left 8.
-int32_t hat_directions(Uint8 position) {
-    return ((position & SDL_HAT_UP) != 0 ? KEL_DIR_UP : 0) | ((position & SDL_HAT_DOWN) != 0 ? KEL_DIR_DOWN : 0) |
-           ((position & SDL_HAT_LEFT) != 0 ? KEL_DIR_LEFT : 0) |
-           ((position & SDL_HAT_RIGHT) != 0 ? KEL_DIR_RIGHT : 0);
+    for (int s = bulk; s < KEL_KEY_SLOTS; ++s) step_slot(s, keys[s] != 0 || (taps && tapped[s] != 0));
 }
 
 // Taps tells whether any slot is marked in this update; without marks the
@@ -103,16 +85,16 @@ void step_joystick(int j, const kel_joystick_sample &sample) {
     if (sample.open == 0) return;
     const int offset = KEL_JOYSTICK_STRIDE * j;
     // Both axes are sampled before any of the joystick's counters moves.
-    const int x = axis_sample(j, 0, sample.axis[0]);
-    const int y = axis_sample(j, 1, sample.axis[1]);
-    const int32_t hat = hat_directions(sample.hat);
+    const int x = kel_axis_side(j, 0, sample.axis[0]);
+    const int y = kel_axis_side(j, 1, sample.axis[1]);
+    const int32_t hat = kel_hat_to_directions(sample.hat);
     const auto active = [](int slot, bool polled) { return polled || (Taps && tapped[slot] != 0); };
     step_slot(kRightSlot + offset, active(kRightSlot + offset, x > 0 || (hat & KEL_DIR_RIGHT) != 0));
     step_slot(kLeftSlot + offset, active(kLeftSlot + offset, x < 0 || (hat & KEL_DIR_LEFT) != 0));
     step_slot(kDownSlot + offset, active(kDownSlot + offset, y > 0 || (hat & KEL_DIR_DOWN) != 0));
     step_slot(kUpSlot + offset, active(kUpSlot + offset, y < 0 || (hat & KEL_DIR_UP) != 0));
     for (int i = 0; i < sample.buttons; ++i) {
-        const int slot = kButton0Slot + offset - i;
+        const int slot = kel_joystick_button_slot(j, i);
         step_slot(slot, active(slot, sample.button[i] != 0));
     }
 }
@@ -122,8 +104,9 @@ void step_mouse(uint8_t mask) {
     // SDL reporting a button up ends its stuck state too.
     stuck_mouse &= mask;
     const uint8_t held = static_cast<uint8_t>(mask & ~stuck_mouse);
-    for (int b = 1; b <= kMouseButtons; ++b)
-        step_slot(kMouseBase + b, (held & SDL_BUTTON(b)) != 0 || (Taps && tapped[kMouseBase + b] != 0));
+    for (int b = 1; b <= KEL_MOUSE_BUTTONS; ++b)
+        step_slot(KEL_MOUSE_BASE_SLOT + b,
+                  (held & SDL_BUTTON(b)) != 0 || (Taps && tapped[KEL_MOUSE_BASE_SLOT + b] != 0));
 }
 
 // A binding row is active when one of its inputs is held.  Entries that name
@@ -164,7 +147,7 @@ bool read_events(const kel_frame_input &frame) {
         const kel_event_record &r = frame.events[e];
         switch (r.type) {
         case SDL_KEYDOWN:
-            if (r.value > 0 && r.value < kKeyboardSlots) {
+            if (r.value > 0 && r.value < KEL_KEY_SLOTS) {
                 went_down(r.value, catch_taps);
                 key_taps = key_taps || catch_taps;
             }
@@ -172,16 +155,16 @@ bool read_events(const kel_frame_input &frame) {
             break;
         case SDL_MOUSEBUTTONDOWN: {
             const int b = r.index;
-            if (b < 1 || b > kMouseButtons) break;
+            if (b < 1 || b > KEL_MOUSE_BUTTONS) break;
             const bool wheel = b == kWheelUp || b == kWheelDown;
-            went_down(kMouseBase + b, catch_taps || wheel);
+            went_down(KEL_MOUSE_BASE_SLOT + b, catch_taps || wheel);
             if (wheel) kel_queue_wheel(b == kWheelUp ? 1 : -1);
             mouse = static_cast<uint8_t>(mouse | SDL_BUTTON(b));
             stuck_mouse = static_cast<uint8_t>(stuck_mouse & ~SDL_BUTTON(b));
             break;
         }
         case SDL_MOUSEBUTTONUP:
-            if (r.index < 1 || r.index > kMouseButtons) break;
+            if (r.index < 1 || r.index > KEL_MOUSE_BUTTONS) break;
             mouse = static_cast<uint8_t>(mouse & ~SDL_BUTTON(r.index));
             stuck_mouse = static_cast<uint8_t>(stuck_mouse & ~SDL_BUTTON(r.index));
             break;
@@ -189,12 +172,12 @@ bool read_events(const kel_frame_input &frame) {
             if (r.which > 1) break;
             const kel_joystick_sample &sample = frame.joysticks[r.which];
             if (sample.open == 0 || r.index >= sample.buttons) break;
-            went_down(kButton0Slot + KEL_JOYSTICK_STRIDE * r.which - r.index, catch_taps);
+            went_down(kel_joystick_button_slot(r.which, r.index), catch_taps);
             break;
         }
         case SDL_JOYAXISMOTION: {
             if (r.which > 1 || r.index > 1 || frame.joysticks[r.which].open == 0) break;
-            const int side = axis_sample(r.which, r.index, r.value);
+            const int side = kel_axis_side(r.which, r.index, r.value);
             if (side == 0) break;
             const int32_t bit = r.index == 0 ? (side > 0 ? KEL_DIR_RIGHT : KEL_DIR_LEFT)
                                              : (side > 0 ? KEL_DIR_DOWN : KEL_DIR_UP);
@@ -203,7 +186,7 @@ bool read_events(const kel_frame_input &frame) {
         }
         case SDL_JOYHATMOTION: {
             if (kel_hats_on == 0 || r.which > 1 || frame.joysticks[r.which].open == 0) break;
-            const int32_t directions = hat_directions(static_cast<Uint8>(r.value));
+            const int32_t directions = kel_hat_to_directions(static_cast<Uint8>(r.value));
             for (int32_t bit : {KEL_DIR_UP, KEL_DIR_DOWN, KEL_DIR_LEFT, KEL_DIR_RIGHT})
                 if ((directions & bit) != 0) went_down(kAxisSlot + KEL_JOYSTICK_STRIDE * r.which - bit, catch_taps);
             break;

@@ -13,6 +13,17 @@
 // Polled joystick buttons of each joystick (buttons 0 .. 19).
 const int KEL_POLLED_JOYSTICK_BUTTONS = 20;
 
+// Where the devices' inputs sit among the slots (input code = -slot), for
+// the step, the recorder and the recording reader: key symbol s is slot s
+// (1 .. KEL_KEY_SLOTS - 1), mouse button b (1 .. 5, as SDL 1.2 numbers them)
+// slot KEL_MOUSE_BASE_SLOT + b, and button i of joystick j (0 or 1)
+// kel_joystick_button_slot(j, i).
+const int KEL_KEY_SLOTS = SDLK_LAST;
+const int KEL_MOUSE_BUTTONS = 5;
+const int KEL_MOUSE_BASE_SLOT = -KELM_BUTTONLEFT - 1;
+
+inline int kel_joystick_button_slot(int j, int i) { return -KELJ1_BUTTON0 + KEL_JOYSTICK_STRIDE * j - i; }
+
 // One SDL event as the event filter keeps it: only what the step needs.
 struct kel_event_record {
     uint8_t type;      // SDL_KEYDOWN, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP,

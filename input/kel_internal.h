@@ -40,10 +40,6 @@ int32_t kel_replace_tables(int32_t buttons, int32_t groups);
 // Hat switches as directions (kel_set_hat_directions); 0 while off.
 extern int32_t kel_hats_on;
 
-// Hat 0 of an open joystick as direction bits (KEL_DIR_UP ...); 0 when the
-// joystick has no hat.
-int32_t kel_hat_directions(SDL_Joystick *joystick);
-
 // Input code of a hat's motion while hats are on, else KEL_UNUSED.
 int32_t kel_translate_hat(const SDL_JoyHatEvent *motion);
 
@@ -63,6 +59,24 @@ int32_t kel_translate_hat(const SDL_JoyHatEvent *motion);
 #include <string>
 
 #include "kelmor.h"
+
+// A hat position as SDL reports it (up 1, right 2, down 4, left 8) in the
+// library's direction bits (KEL_DIR_UP 1, KEL_DIR_DOWN 2, KEL_DIR_LEFT 4,
+// KEL_DIR_RIGHT 8).
+inline int32_t kel_hat_to_directions(Uint8 position) {
+    return ((position & SDL_HAT_UP) != 0 ? KEL_DIR_UP : 0) | ((position & SDL_HAT_DOWN) != 0 ? KEL_DIR_DOWN : 0) |
+           ((position & SDL_HAT_LEFT) != 0 ? KEL_DIR_LEFT : 0) |
+           ((position & SDL_HAT_RIGHT) != 0 ? KEL_DIR_RIGHT : 0);
+}
+
+// -1, 0 or +1 for a position of axis 0 or 1 of joystick 0 or 1 against its
+// thresholds: +1 above the positive one, -1 below the negative one (widened,
+// so that a threshold of INT32_MIN negates), 0 between them and also when
+// both are passed.
+inline int kel_axis_side(int joystick, int axis, int32_t position) {
+    return (position > kel_pos_threshold[joystick][axis] ? 1 : 0) -
+           (position < -static_cast<int64_t>(kel_neg_threshold[joystick][axis]) ? 1 : 0);
+}
 
 // FNV-1a over a name: the hash of the name indexes of the key-name table and
 // of the configuration reader.
@@ -212,6 +226,26 @@ void kel_render_config(std::string *text, const char *const *button_names,
 // return -1 on a read error, so that the reader tells an error from the end
 // of the file, which SDL 1.2's own file streams do not.
 SDL_RWops *kel_open_regular_file(const char *path, int32_t *error);
+
+// The stream that kel_open_regular_file returns is portable (read_stream.cpp)
+// over a file the platform opened: a descriptor on POSIX, a HANDLE on
+// Windows.  Each platform gives the three raw calls on it:
+//   kel_raw_read   up to size bytes into buffer: the count, 0 at the end of
+//                  the file, -1 on a read error (an interrupted read is tried
+//                  again, not an error);
+//   kel_raw_seek   to offset from the start (RW_SEEK_SET, and any whence that
+//                  is neither of the others), the current position
+//                  (RW_SEEK_CUR) or the end (RW_SEEK_END): the new position,
+//                  or -1 with the position unchanged;
+//   kel_raw_close.
+typedef intptr_t kel_raw_file;
+int64_t kel_raw_read(kel_raw_file file, char *buffer, size_t size);
+int64_t kel_raw_seek(kel_raw_file file, int64_t offset, int whence);
+void kel_raw_close(kel_raw_file file);
+
+// The buffered read stream over file, which its close closes; NULL when
+// there is no memory for it, with file left open.
+SDL_RWops *kel_read_stream(kel_raw_file file);
 
 // Puts text at path as the file's whole new contents.  0, or -1 with the old
 // contents left in place.

@@ -16,10 +16,6 @@ const char *const kel_recording_joystick_names[2] = {"KELJ1", "KELJ2"};
 
 namespace {
 
-const int kKeyboardSlots = SDLK_LAST;
-const int kMouseBase = 390;  // mouse button b is slot 390 + b
-const int kMouseButtons = 5;
-const int kButton0Slot = -KELJ1_BUTTON0;
 const int kMaxEventParts = 4;  // more than "axis:KELJ1_AXIS0:-32768" has
 const int kMaxFrame = INT32_MAX;
 
@@ -210,10 +206,11 @@ Named look_up(const char *name) {
     const int32_t code = kel_code_by_name(name);
     if (code == KEL_UNUSED) return {Named::kNone, 0, 0};
     const int slot = -code;
-    if (slot >= 1 && slot < kKeyboardSlots) return {Named::kKey, 0, slot};
-    if (slot > kMouseBase && slot <= kMouseBase + kMouseButtons) return {Named::kMouse, 0, slot - kMouseBase};
+    if (slot >= 1 && slot < KEL_KEY_SLOTS) return {Named::kKey, 0, slot};
+    if (slot > KEL_MOUSE_BASE_SLOT && slot <= KEL_MOUSE_BASE_SLOT + KEL_MOUSE_BUTTONS)
+        return {Named::kMouse, 0, slot - KEL_MOUSE_BASE_SLOT};
     for (int j = 0; j < 2; ++j) {
-        const int i = kButton0Slot + KEL_JOYSTICK_STRIDE * j - slot;
+        const int i = kel_joystick_button_slot(j, 0) - slot;
         if (i >= 0 && i < KEL_POLLED_JOYSTICK_BUTTONS) return {Named::kJoyButton, j, i};
     }
     return {Named::kOther, 0, 0};  // a name of the library that a recording does not set

@@ -12,11 +12,6 @@
 
 namespace {
 
-const int kKeyboardSlots = SDLK_LAST;
-const int kMouseBase = 390;
-const int kMouseButtons = 5;
-const int kButton0Slot = -KELJ1_BUTTON0;
-
 std::FILE *file;  // open while a recording runs
 std::string file_path;
 int64_t frames;   // frames recorded so far
@@ -25,10 +20,10 @@ int64_t frames;   // frames recorded so far
 kel_joystick_sample joysticks[2];
 // Each joystick's button bytes of the previous frame as they came.
 uint8_t raw_buttons[2][KEL_POLLED_JOYSTICK_BUTTONS];
-// The devices as the recording has them so far (what its lines have set),
-// and the key bytes of the previous frame as SDL gave them, so that a frame
-// whose keys did not change costs one comparison.
-uint8_t keys[SDLK_LAST];
+// The key bytes of the previous frame as SDL gave them, so that a frame
+// whose keys did not change costs one comparison; a key is down in the
+// recording so far when its byte is not 0.  The mouse buttons as the
+// recording has them.
 uint8_t previous_keys[SDLK_LAST];
 uint8_t mouse;
 
@@ -101,7 +96,7 @@ void put_event(const kel_event_record &r) {
     const bool joystick_kept = j < 2 && joysticks[j].open != 0;
     switch (r.type) {
     case SDL_KEYDOWN: {
-        const char *name = r.value > 0 && r.value < kKeyboardSlots ? kel_input_name(-r.value) : nullptr;
+        const char *name = r.value > 0 && r.value < KEL_KEY_SLOTS ? kel_input_name(-r.value) : nullptr;
         if (name != nullptr) {
             put(" down:");
             put(name);
@@ -117,14 +112,14 @@ void put_event(const kel_event_record &r) {
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-        if (r.index < 1 || r.index > kMouseButtons) break;
+        if (r.index < 1 || r.index > KEL_MOUSE_BUTTONS) break;
         put(r.type == SDL_MOUSEBUTTONDOWN ? " down:" : " up:");
-        put(kel_input_name(-(kMouseBase + r.index)));
+        put(kel_input_name(-(KEL_MOUSE_BASE_SLOT + r.index)));
         break;
     case SDL_JOYBUTTONDOWN:
         if (!joystick_kept || r.index >= joysticks[j].buttons) break;
         put(" down:");
-        put(kel_input_name(-(kButton0Slot + KEL_JOYSTICK_STRIDE * j - r.index)));
+        put(kel_input_name(-kel_joystick_button_slot(j, r.index)));
         break;
     case SDL_JOYAXISMOTION:
         if (!joystick_kept || r.index > 1) break;
@@ -168,7 +163,7 @@ void put_joystick(int j, const kel_joystick_sample &now) {
     for (int i = 0; i < was.buttons && i < now.buttons; ++i) {
         const uint8_t down = now.button[i] != 0 ? 1 : 0;
         if (down != was.button[i]) {
-            put_change(kel_input_name(-(kButton0Slot + KEL_JOYSTICK_STRIDE * j - i)), down);
+            put_change(kel_input_name(-kel_joystick_button_slot(j, i)), down);
             was.button[i] = down;
         }
     }
@@ -187,20 +182,19 @@ void kel_record_frame(const kel_frame_input *frame) {
     put_integer(frames);
     const int bare = length;
     if (std::memcmp(frame->keys, previous_keys, sizeof previous_keys) != 0) {
-        std::memcpy(previous_keys, frame->keys, sizeof previous_keys);
         // Only keys with a name: SDL 1.2 reports no others.
-        for (int s = 1; s < kKeyboardSlots; ++s) {
-            const uint8_t down = frame->keys[s] != 0 ? 1 : 0;
-            if (down == keys[s]) continue;
-            keys[s] = down;
+        for (int s = 1; s < KEL_KEY_SLOTS; ++s) {
+            const bool down = frame->keys[s] != 0;
+            if (down == (previous_keys[s] != 0)) continue;
             const char *name = kel_input_name(-s);
-            if (name != nullptr) put_change(name, down);
+            if (name != nullptr) put_change(name, down ? 1 : 0);
         }
+        std::memcpy(previous_keys, frame->keys, sizeof previous_keys);
     }
     const uint8_t buttons = static_cast<uint8_t>(frame->mouse & 0x1F);
-    for (int b = 1; b <= kMouseButtons; ++b) {
+    for (int b = 1; b <= KEL_MOUSE_BUTTONS; ++b) {
         const uint8_t bit = static_cast<uint8_t>(SDL_BUTTON(b));
-        if ((buttons & bit) != (mouse & bit)) put_change(kel_input_name(-(kMouseBase + b)), (buttons & bit) != 0);
+        if ((buttons & bit) != (mouse & bit)) put_change(kel_input_name(-(KEL_MOUSE_BASE_SLOT + b)), (buttons & bit) != 0);
     }
     mouse = buttons;
     put_joystick(0, frame->joysticks[0]);
@@ -231,7 +225,6 @@ extern "C" int32_t kel_record_start(const char *path) {
         return -1;
     }
     frames = 0;
-    std::memset(keys, 0, sizeof keys);
     std::memset(previous_keys, 0, sizeof previous_keys);
     std::memset(raw_buttons, 0, sizeof raw_buttons);
     mouse = 0;

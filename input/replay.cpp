@@ -9,8 +9,6 @@
 
 namespace {
 
-const int kKeyboardSlots = SDLK_LAST;
-
 SDL_RWops *stream;  // open while a replay runs
 std::string file_path;
 kel_recording_reader reader;
@@ -34,12 +32,6 @@ void close_stream() {
     stream = nullptr;
 }
 
-// -1, 0 or +1 for an axis position against joystick j's thresholds.
-int side(int j, int axis, int32_t position) {
-    return (position > kel_pos_threshold[j][axis] ? 1 : 0) -
-           (position < -static_cast<int64_t>(kel_neg_threshold[j][axis]) ? 1 : 0);
-}
-
 // A down event of the live devices, or an input that is down now and was not
 // in the previous update.
 bool live_went_down(const kel_frame_input &live) {
@@ -50,7 +42,7 @@ bool live_went_down(const kel_frame_input &live) {
         case SDL_KEYDOWN: down = r.value != 0; break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_JOYBUTTONDOWN: down = true; break;
-        case SDL_JOYAXISMOTION: down = side(r.which, r.index, r.value) != 0; break;
+        case SDL_JOYAXISMOTION: down = kel_axis_side(r.which, r.index, r.value) != 0; break;
         case SDL_JOYHATMOTION: down = kel_hats_on != 0 && r.value != SDL_HAT_CENTERED; break;
         default: break;
         }
@@ -58,15 +50,15 @@ bool live_went_down(const kel_frame_input &live) {
     const bool keys_changed = !have_live || std::memcmp(live.keys, live_keys, sizeof live_keys) != 0;
     if (have_live && !down) {
         if (keys_changed)
-            for (int s = 1; s < kKeyboardSlots && !down; ++s) down = live.keys[s] != 0 && live_keys[s] == 0;
+            for (int s = 1; s < KEL_KEY_SLOTS && !down; ++s) down = live.keys[s] != 0 && live_keys[s] == 0;
         down = down || (live.mouse & ~live_mouse & 0x1F) != 0;
         for (int j = 0; j < 2 && !down; ++j) {
             const kel_joystick_sample &now = live.joysticks[j], &was = live_joysticks[j];
             if (now.open == 0 || was.open == 0) continue;
             for (int a = 0; a < 2; ++a) {
                 if (now.axis[a] == was.axis[a]) continue;
-                const int s = side(j, a, now.axis[a]);
-                down = down || (s != 0 && s != side(j, a, was.axis[a]));
+                const int s = kel_axis_side(j, a, now.axis[a]);
+                down = down || (s != 0 && s != kel_axis_side(j, a, was.axis[a]));
             }
             down = down || (kel_hats_on != 0 && (now.hat & ~was.hat) != 0);
             if (std::memcmp(now.button, was.button, sizeof now.button) != 0)

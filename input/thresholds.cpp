@@ -67,9 +67,7 @@ extern "C" void kel_set_threshold(int32_t joystick, int32_t value, int32_t direc
 extern "C" int16_t kel_sample_axis(SDL_Joystick *joystick, int32_t axis) {
     const int32_t j = SDL_JoystickIndex(joystick);
     if (!valid_joystick(j) || axis < 0 || axis > 1) return 0;
-    const int32_t p = SDL_JoystickGetAxis(joystick, axis);
-    return static_cast<int16_t>((p > kel_pos_threshold[j][axis] ? 1 : 0) -
-                                (below_negative(p, kel_neg_threshold[j][axis]) ? 1 : 0));
+    return static_cast<int16_t>(kel_axis_side(j, axis, SDL_JoystickGetAxis(joystick, axis)));
 }
 
 extern "C" int32_t kel_translate_event(const SDL_Event *event) {
