@@ -58,19 +58,21 @@ end_window_test() {
     rm -rf "$work"
 }
 
-#   wait_for_window PID
-# Waits up to 10 s for a visible window of the program PID and sets window
-# to its id; returns 1 when none appears.  SDL 1.2 may set no process id on
-# its window: the one visible window then, which is not the root.
+#   wait_for_window PID [SECONDS]
+# Waits up to SECONDS (default 10) for a visible window of the program PID
+# and sets window to its id; returns 1 when none appears or PID ends first.
+# SDL 1.2 may set no process id on its window, nor does Wine give the one
+# of PID: the one visible window then, which is not the root.
 wait_for_window() {
     local root i
     root=$(xwininfo -root | awk '/Window id:/ {print $4}')
     window=
-    for i in $(seq 100); do
+    for i in $(seq $((${2:-10} * 10))); do
         window=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n1 || true)
         [ -z "$window" ] && window=$(xdotool search --onlyvisible --name '.*' 2>/dev/null |
                                      grep -vx "$((root))" | head -n1 || true)
         [ -n "$window" ] && return 0
+        kill -0 "$1" 2>/dev/null || return 1
         sleep 0.1
     done
     return 1
