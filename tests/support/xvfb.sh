@@ -64,10 +64,10 @@ end_window_test() {
 # SDL 1.2 may set no process id on its window, nor does Wine give the one
 # of PID: the one visible window then, which is not the root.
 wait_for_window() {
-    local root i
+    local root
     root=$(xwininfo -root | awk '/Window id:/ {print $4}')
     window=
-    for i in $(seq $((${2:-10} * 10))); do
+    for _ in $(seq $((${2:-10} * 10))); do
         window=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n1 || true)
         [ -z "$window" ] && window=$(xdotool search --onlyvisible --name '.*' 2>/dev/null |
                                      grep -vx "$((root))" | head -n1 || true)
@@ -119,5 +119,5 @@ joystick_events() {
         records+=$record
         shift 3
     done
-    printf "$records" >&"$fake_joystick_fd"
+    printf %b "$records" >&"$fake_joystick_fd"
 }
