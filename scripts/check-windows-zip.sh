@@ -89,16 +89,9 @@ cp "$font" "$fonts/kel-jp.ttf"
 (cd "$check/game" && exec timeout 60 "$root/cmake/wine-run.sh" "$WINEPREFIX" "" "$top/bin/utf_kelconf.exe" \
   </dev/null >"$check/console.log") &
 tool=$!
-window=
-for _ in $(seq 300); do
-  window=$(xdotool search --onlyvisible --name '.*' 2>/dev/null | head -n1 || true)
-  [ -n "$window" ] && break
-  kill -0 "$tool" 2>/dev/null || break
-  sleep 0.1
-done
-[ -n "$window" ] || { cat "$check/console.log" >&2; fail "with a font: no window appeared"; }
-xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-sleep 1
+wait_for_window "$tool" 30 || { cat "$check/console.log" >&2; fail "with a font: no window appeared"; }
+focus_window "$window"
+sleep 0.5
 xdotool key --delay 100 Escape Return
 status=0
 wait "$tool" || status=$?

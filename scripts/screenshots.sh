@@ -14,36 +14,22 @@ cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/release --target utf_kelconf -j"$(nproc)"
 tool=$root/build/release/tool/utf_kelconf
 
-work=$(mktemp -d)
-xvfb_pid=
-tool_pid=
-cleanup() {
-  [ -n "$tool_pid" ] && kill "$tool_pid" 2>/dev/null || true
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
+# shellcheck source=../tests/support/xvfb.sh
 . "$root/tests/support/xvfb.sh"
+begin_window_test screenshots
 start_xvfb "$work" 640x640 || { echo "screenshots: Xvfb did not start" >&2; exit 1; }
 export SDL_VIDEODRIVER=x11
 mkdir -p "$work/save" docs/images
 
 # shot NAME KEYS...: starts the tool, presses the keys, saves its window.
 shot() {
-  local name=$1 window=
+  local name=$1
   shift
   cp examples/sample.conf "$work/save/key.conf"
   (cd "$work" && exec "$tool" >"$work/console.log") &
-  tool_pid=$!
-  for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --pid "$tool_pid" 2>/dev/null | head -n1 || true)
-    [ -n "$window" ] && break
-    sleep 0.1
-  done
-  [ -n "$window" ] || { echo "screenshots: no window" >&2; cat "$work/console.log" >&2; exit 1; }
-  xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-  sleep 0.5
+  program_pid=$!
+  wait_for_window "$program_pid" || { echo "screenshots: no window" >&2; cat "$work/console.log" >&2; exit 1; }
+  focus_window "$window"
   local k
   for k in "$@"; do
     xdotool key --delay 80 "$k"
@@ -51,9 +37,9 @@ shot() {
   done
   sleep 0.5
   import -window "$window" "docs/images/$name.png"
-  kill "$tool_pid" 2>/dev/null || true
-  wait "$tool_pid" 2>/dev/null || true
-  tool_pid=
+  kill "$program_pid" 2>/dev/null || true
+  wait "$program_pid" 2>/dev/null || true
+  program_pid=
   echo "docs/images/$name.png: $(identify -format '%wx%h' "docs/images/$name.png")"
 }
 

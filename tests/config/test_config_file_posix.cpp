@@ -290,38 +290,54 @@ std::string find_program(const std::string &name) {
     return "";
 }
 
-// Exit status of the save helper run as nobody on path, or -1.
-int save_as_nobody(const std::string &setpriv, const std::string &helper, const std::string &path) {
-    std::fflush(stdout);
-    const pid_t child = fork();
-    if (child < 0) return -1;
-    if (child == 0) {
-        execl(setpriv.c_str(), setpriv.c_str(), "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--",
-              helper.c_str(), path.c_str(), static_cast<char *>(nullptr));
-        _exit(127);
+// The user nobody, who meets the permissions that root passes, with a copy
+// of a helper program that it may run.
+class ConfigFileAsNobody : public ConfigFile {
+protected:
+    void SetUp() override {
+        ConfigFile::SetUp();
+        if (geteuid() != 0) GTEST_SKIP() << "needs root to switch to the user nobody";
+        setpriv_ = find_program("setpriv");
+        if (setpriv_.empty()) GTEST_SKIP() << "setpriv (util-linux) is not installed";
+        if (getpwnam("nobody") == nullptr || getgrnam("nogroup") == nullptr)
+            GTEST_SKIP() << "no user nobody or group nogroup";
+        ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
     }
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
+
+    // Copies the helper program at from into the test directory.
+    void use_helper(const char *from) {
+        helper_ = dir_.path() / fs::path(from).filename();
+        fs::copy_file(from, helper_);
+        ASSERT_EQ(chmod(helper_.c_str(), 0755), 0);
+    }
+
+    // Exit status of the helper run as nobody on path, or -1.
+    int run_helper(const fs::path &path) const {
+        std::fflush(stdout);
+        const pid_t child = fork();
+        if (child < 0) return -1;
+        if (child == 0) {
+            execl(setpriv_.c_str(), setpriv_.c_str(), "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--",
+                  helper_.c_str(), path.c_str(), static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+        return WEXITSTATUS(status);
+    }
+
+    std::string setpriv_;
+    fs::path helper_;
+};
 
 // Saves by an ordinary user (nobody), who meets the permissions that root
 // does not.  Each case has a folder of its own holding key.conf.
-TEST_F(ConfigFile, SaveAsAnOrdinaryUserRespectsPermissions) {
-    if (geteuid() != 0) GTEST_SKIP() << "needs root to switch to the user nobody";
-    const std::string setpriv = find_program("setpriv");
-    if (setpriv.empty()) GTEST_SKIP() << "setpriv (util-linux) is not installed";
-    const passwd *nobody = getpwnam("nobody");
-    const group *nogroup = getgrnam("nogroup");
-    if (nobody == nullptr || nogroup == nullptr) GTEST_SKIP() << "no user nobody or group nogroup";
-    const uid_t user = nobody->pw_uid, root = 0;
-    const gid_t user_group = nogroup->gr_gid;
+TEST_F(ConfigFileAsNobody, SaveRespectsPermissions) {
+    const uid_t user = getpwnam("nobody")->pw_uid, root = 0;
+    const gid_t user_group = getgrnam("nogroup")->gr_gid;
 
     const fs::path d = dir_.path();
-    ASSERT_EQ(chmod(d.c_str(), 0755), 0);
-    const fs::path helper = d / "save_helper";
-    fs::copy_file(KEL_SAVE_HELPER, helper);
-    ASSERT_EQ(chmod(helper.c_str(), 0755), 0);
+    ASSERT_NO_FATAL_FAILURE(use_helper(KEL_SAVE_HELPER));
     kel_add_binding(0, KELK_q);  // what the helper saves
     const std::string text = written();
     const std::string old_text = "B_BUTTON = KELK_x\n";
@@ -363,7 +379,7 @@ TEST_F(ConfigFile, SaveAsAnOrdinaryUserRespectsPermissions) {
             inode = status_of(path).st_ino;
         }
 
-        EXPECT_EQ(save_as_nobody(setpriv, helper.string(), path.string()), c.status);
+        EXPECT_EQ(run_helper(path), c.status);
 
         std::map<std::string, std::string> expected;
         if (c.file) expected["key.conf"] = "file:" + (c.status == 0 ? text : old_text);
@@ -377,36 +393,12 @@ TEST_F(ConfigFile, SaveAsAnOrdinaryUserRespectsPermissions) {
     }
 }
 
-// Exit status of the load helper run as nobody on path, or -1.
-int load_as_nobody(const std::string &setpriv, const std::string &helper, const std::string &path) {
-    std::fflush(stdout);
-    const pid_t child = fork();
-    if (child < 0) return -1;
-    if (child == 0) {
-        execl(setpriv.c_str(), setpriv.c_str(), "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--",
-              helper.c_str(), path.c_str(), static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
-
 // Loads by an ordinary user (nobody), whom permissions stop where root
 // passes: no permission anywhere on the path is a file that cannot be read,
 // not a missing one.
-TEST_F(ConfigFile, LoadAsAnOrdinaryUserTellsNoPermissionFromNoFile) {
-    if (geteuid() != 0) GTEST_SKIP() << "needs root to switch to the user nobody";
-    const std::string setpriv = find_program("setpriv");
-    if (setpriv.empty()) GTEST_SKIP() << "setpriv (util-linux) is not installed";
-    if (getpwnam("nobody") == nullptr || getgrnam("nogroup") == nullptr)
-        GTEST_SKIP() << "no user nobody or group nogroup";
-
+TEST_F(ConfigFileAsNobody, LoadTellsNoPermissionFromNoFile) {
     const fs::path d = dir_.path();
-    ASSERT_EQ(chmod(d.c_str(), 0755), 0);
-    const fs::path helper = d / "load_helper";
-    fs::copy_file(KEL_LOAD_HELPER, helper);
-    ASSERT_EQ(chmod(helper.c_str(), 0755), 0);
+    ASSERT_NO_FATAL_FAILURE(use_helper(KEL_LOAD_HELPER));
     const struct {
         const char *name;
         mode_t folder_mode, file_mode;  // file_mode 0: no file
@@ -429,7 +421,7 @@ TEST_F(ConfigFile, LoadAsAnOrdinaryUserTellsNoPermissionFromNoFile) {
             ASSERT_EQ(chmod((folder / "key.conf").c_str(), c.file_mode), 0);
         }
         ASSERT_EQ(chmod(folder.c_str(), c.folder_mode), 0);
-        EXPECT_EQ(load_as_nobody(setpriv, helper.string(), (folder / "key.conf").string()), c.error);
+        EXPECT_EQ(run_helper(folder / "key.conf"), c.error);
         ASSERT_EQ(chmod(folder.c_str(), 0755), 0);  // so that the folder can be removed
     }
 }

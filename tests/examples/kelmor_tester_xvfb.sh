@@ -10,20 +10,10 @@ tester=$(realpath "$1")
 close_request=$(realpath "$2")
 config=$(realpath "$3")
 here=$(cd "$(dirname "$0")" && pwd)
-# In a sanitizer build: what Xlib leaks is not the tester's.
-export LSAN_OPTIONS="suppressions=$here/../support/lsan_x11.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-work=$(mktemp -d "${TMPDIR:-/tmp}/kelmor-tester.XXXXXX")
+# shellcheck source=../support/xvfb.sh
+. "$here/../support/xvfb.sh"
+begin_window_test tester
 out="$work/out"
-xvfb_pid=""
-tester_pid=""
-
-cleanup() {
-    if [ -n "$tester_pid" ]; then kill "$tester_pid" 2>/dev/null || true; fi
-    stop_xvfb
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
 
 fail() {
     echo "FAIL: $*" >&2
@@ -32,17 +22,12 @@ fail() {
     exit 1
 }
 
-# shellcheck source=../support/xvfb.sh
-. "$here/../support/xvfb.sh"
-
 # Starts the tester in $work with the given arguments and waits for its window.
 start_tester() {
     : >"$out"
     (cd "$work" && SDL_VIDEODRIVER=x11 exec "$tester" "$@") >"$out" 2>"$work/err" &
-    tester_pid=$!
-    window=$(timeout 10 xdotool search --sync --name '^Kelmor tester$' | head -n 1) || true
-    [ -n "$window" ] || fail "the tester's window did not appear"
-    timeout 5 xdotool windowfocus --sync "$window" || fail "cannot focus the window"
+    program_pid=$!
+    open_titled_window '^Kelmor tester$' 10 || fail "no tester window to use"
     sleep 0.3  # a few idle frames
 }
 
@@ -51,7 +36,7 @@ wait_for() {
     local i
     for i in $(seq 100); do
         grep -Eqx -- "$1" "$out" && return 0
-        kill -0 "$tester_pid" 2>/dev/null || fail "tester ended while waiting for '$1'"
+        kill -0 "$program_pid" 2>/dev/null || fail "tester ended while waiting for '$1'"
         sleep 0.05
     done
     fail "no line '$1'"
@@ -61,10 +46,10 @@ wait_for() {
 wait_exit() {
     local i
     for i in $(seq 100); do
-        if ! kill -0 "$tester_pid" 2>/dev/null; then
+        if ! kill -0 "$program_pid" 2>/dev/null; then
             local status=0
-            wait "$tester_pid" || status=$?
-            tester_pid=""
+            wait "$program_pid" || status=$?
+            program_pid=""
             [ "$status" -eq "$1" ] || fail "tester ended with status $status, not $1"
             return 0
         fi

@@ -4,29 +4,16 @@
 # replays the recording with no input and checks that the tester prints the
 # same lines, frame counts included.
 #   record_replay_xvfb.sh TESTER CONFIG
-#
-# The joystick is a FIFO that speaks the Linux joystick API's 8-byte event
-# records, named in SDL_JOYSTICK_DEVICE: the classic SDL 1.2 opens it as a
-# joystick of 2 axes and 2 buttons.  It is held open read-write here, so
-# that SDL's blocking open returns.  sdl12-compat reads joysticks through
-# SDL2, which needs a real device: there the joystick part is skipped.
+# The joystick is the fake one of tests/support/xvfb.sh; on sdl12-compat
+# the joystick part is skipped.
 set -euo pipefail
 
 tester=$(realpath "$1")
 config=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
-export LSAN_OPTIONS="suppressions=$here/../support/lsan_x11.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-work=$(mktemp -d "${TMPDIR:-/tmp}/kelmor-record.XXXXXX")
-xvfb_pid=""
-tester_pid=""
-
-cleanup() {
-    if [ -n "$tester_pid" ]; then kill "$tester_pid" 2>/dev/null || true; fi
-    stop_xvfb
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=../support/xvfb.sh
+. "$here/../support/xvfb.sh"
+begin_window_test record
 
 fail() {
     echo "FAIL: $*" >&2
@@ -36,18 +23,13 @@ fail() {
     exit 1
 }
 
-# shellcheck source=../support/xvfb.sh
-. "$here/../support/xvfb.sh"
-
 # Starts the tester with the given output file and arguments, waits for its window.
 start_tester() {
     local out=$1
     shift
     (cd "$work" && SDL_VIDEODRIVER=x11 exec "$tester" "$@") >"$work/$out" 2>"$work/err" &
-    tester_pid=$!
-    window=$(timeout 20 xdotool search --sync --name '^Kelmor tester$' | head -n 1) || true
-    [ -n "$window" ] || fail "the tester's window did not appear"
-    timeout 5 xdotool windowfocus --sync "$window" || fail "cannot focus the window"
+    program_pid=$!
+    open_titled_window '^Kelmor tester$' 20 || fail "no tester window to use"
 }
 
 # Waits up to 5 s for the COUNTth line (default 1) that matches REGEX.
@@ -56,7 +38,7 @@ wait_for() {
     local i
     for i in $(seq 100); do
         [ "$(grep -Ecx -- "$1" "$work/recorded")" -ge "${2:-1}" ] && return 0
-        kill -0 "$tester_pid" 2>/dev/null || fail "tester ended while waiting for '$1'"
+        kill -0 "$program_pid" 2>/dev/null || fail "tester ended while waiting for '$1'"
         sleep 0.05
     done
     fail "no line '$1'"
@@ -65,9 +47,9 @@ wait_for() {
 wait_exit() {
     local i status=0
     for i in $(seq 200); do
-        if ! kill -0 "$tester_pid" 2>/dev/null; then
-            wait "$tester_pid" || status=$?
-            tester_pid=""
+        if ! kill -0 "$program_pid" 2>/dev/null; then
+            wait "$program_pid" || status=$?
+            program_pid=""
             [ "$status" -eq 0 ] || fail "tester ended with status $status"
             return 0
         fi
@@ -79,19 +61,10 @@ wait_exit() {
 start_xvfb "$work" || fail "Xvfb did not start"
 cp "$config" "$work/key.conf"
 
-mkfifo "$work/js0"
-exec 3<>"$work/js0"
-export SDL_JOYSTICK_DEVICE="$work/js0"
+open_fake_joystick "$work"
 sdl=$(ldd "$tester" | awk '/libSDL-1\.2/ {print $3}')
 joystick=yes
 if [ -n "$sdl" ] && grep -qa 'libSDL2' "$sdl"; then joystick=""; fi
-
-# One joystick event: type 1 a button, 2 an axis; number; value.
-js_event() {
-    local type=$1 number=$2 value=$3
-    local lo=$((value & 255)) hi=$(((value >> 8) & 255))
-    printf "\\x00\\x00\\x00\\x00\\x$(printf %02x $lo)\\x$(printf %02x $hi)\\x0$type\\x$(printf %02x "$number")" >&3
-}
 
 # The play: keys held and let go, a mouse click on the window, Escape.
 start_tester recorded --record "$work/play.rec" key.conf
@@ -117,15 +90,15 @@ sleep 0.2
 xdotool mouseup 1
 wait_for "E_BUTTON RELEASED [0-9]+"
 if [ -n "$joystick" ]; then
-    js_event 1 0 1
+    joystick_events 1 0 1
     wait_for "A_BUTTON PRESSED" 2
     sleep 0.1
-    js_event 1 0 0
+    joystick_events 1 0 0
     wait_for "A_BUTTON RELEASED [0-9]+" 2
-    js_event 2 0 -32767
+    joystick_events 2 0 -32767
     wait_for "AXIS1 LEFT"
     sleep 0.1
-    js_event 2 0 0
+    joystick_events 2 0 0
     wait_for "AXIS1 NONE" 2
 else
     echo "joystick: skipped: needs a real device"

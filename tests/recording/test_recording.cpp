@@ -18,28 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-SDL_Event typed(SDLKey sym, Uint16 unicode) {
-    SDL_Event e = key_event(SDL_KEYDOWN, sym);
-    e.key.state = SDL_PRESSED;
-    e.key.keysym.unicode = unicode;
-    return e;
-}
-
-SDL_Event focus_lost() {
-    SDL_Event e{};
-    e.type = SDL_ACTIVEEVENT;
-    e.active.type = SDL_ACTIVEEVENT;
-    e.active.gain = 0;
-    e.active.state = SDL_APPINPUTFOCUS;
-    return e;
-}
-
-void drain() {
-    SDL_Event e;
-    while (SDL_PollEvent(&e) == 1) {
-    }
-}
-
 // Messages the library gave, through its handler.
 std::string messages;
 void keep_message(const char *text, void *) { messages += text; }
@@ -98,17 +76,17 @@ void play(int f) {
     using fake_sdl::deliver;
     switch (f) {
     case 2:
-        deliver(typed(SDLK_a, 'a'));
+        deliver(typed_key_event(SDLK_a, 'a'));
         deliver(joy_axis_event(0, 0, -20000));
         deliver(key_event(SDL_KEYDOWN, SDLK_RIGHT));
         break;
     case 3:
         deliver(mouse_button_event(SDL_MOUSEBUTTONDOWN, 1));
-        deliver(typed(SDLK_b, 'b'));
+        deliver(typed_key_event(SDLK_b, 'b'));
         deliver(key_event(SDL_KEYUP, SDLK_b));
-        deliver(typed(SDLK_e, 'e'));
-        deliver(typed(SDLK_c, 'c'));
-        deliver(typed(SDLK_d, 'd'));
+        deliver(typed_key_event(SDLK_e, 'e'));
+        deliver(typed_key_event(SDLK_c, 'c'));
+        deliver(typed_key_event(SDLK_d, 'd'));
         break;
     case 4:
         for (Uint8 b : {4, 4, 5}) {
@@ -129,10 +107,10 @@ void play(int f) {
         deliver(joy_button_event(SDL_JOYBUTTONDOWN, 0, 0));
         deliver(joy_button_event(SDL_JOYBUTTONUP, 0, 0));
         deliver(joy_axis_event(0, 0, -100));
-        fake_sdl::deliver_repeat(typed(SDLK_a, 'a'));
+        fake_sdl::deliver_repeat(typed_key_event(SDLK_a, 'a'));
         break;
     case 7:
-        deliver(focus_lost());
+        deliver(focus_event(0, SDL_APPINPUTFOCUS));
         break;
     case 9:
         deliver(mouse_button_event(SDL_MOUSEBUTTONUP, 1));
@@ -144,10 +122,10 @@ void play(int f) {
         fake_sdl::set_axis(1, 0, -30000);
         break;
     case 13:
-        deliver(typed(SDLK_LSHIFT, 0));
-        deliver(typed(SDLK_a, 'A'));
-        deliver(typed(SDLK_BACKSPACE, 8));
-        deliver(typed(SDLK_RETURN, 13));
+        deliver(typed_key_event(SDLK_LSHIFT, 0));
+        deliver(typed_key_event(SDLK_a, 'A'));
+        deliver(typed_key_event(SDLK_BACKSPACE, 8));
+        deliver(typed_key_event(SDLK_RETURN, 13));
         break;
     case 14:
         deliver(key_event(SDL_KEYUP, SDLK_LSHIFT));
@@ -167,13 +145,13 @@ void play(int f) {
         for (int i = 0; i < 150; ++i) {
             deliver(mouse_button_event(SDL_MOUSEBUTTONDOWN, 2));
             deliver(mouse_button_event(SDL_MOUSEBUTTONUP, 2));
-            fake_sdl::deliver_repeat(typed(SDLK_x, 'x'));
+            fake_sdl::deliver_repeat(typed_key_event(SDLK_x, 'x'));
         }
         break;
     default:
         break;
     }
-    if (f % 2 == 1) drain();
+    if (f % 2 == 1) drain_events();
 }
 
 class Recording : public StartedOnFakeJoysticks {
@@ -211,7 +189,7 @@ protected:
         }
         EXPECT_EQ(kel_init(), 0);
         configure(s);
-        drain();
+        drain_events();
         if (!record.empty()) {
             EXPECT_EQ(kel_record_start(record.c_str()), 0);
         }
@@ -234,7 +212,7 @@ protected:
         ASSERT_EQ(kel_init(), 0);
         ASSERT_EQ(kel_joysticks[0], nullptr);
         configure(s);
-        drain();
+        drain_events();
         ASSERT_EQ(kel_replay_start(file.c_str()), 0) << messages;
         EXPECT_EQ(kel_replay_active(), 1);
     }
@@ -321,7 +299,7 @@ TEST_F(Recording, TheFileReadsAsText) {
     const std::string file = path("short.rec");
     ASSERT_EQ(kel_record_start(file.c_str()), 0);
     kel_update();
-    fake_sdl::deliver(typed(SDLK_a, 'a'));
+    fake_sdl::deliver(typed_key_event(SDLK_a, 'a'));
     fake_sdl::deliver(joy_axis_event(0, 0, -20000));
     fake_sdl::deliver(mouse_button_event(SDL_MOUSEBUTTONDOWN, 4));
     fake_sdl::deliver(mouse_button_event(SDL_MOUSEBUTTONUP, 4));
@@ -330,7 +308,7 @@ TEST_F(Recording, TheFileReadsAsText) {
     fake_sdl::deliver(hat_event(1, 0, SDL_HAT_DOWN));
     fake_sdl::deliver(joy_button_event(SDL_JOYBUTTONDOWN, 1, 11));
     fake_sdl::deliver(key_event(SDL_KEYUP, SDLK_a));
-    fake_sdl::deliver(focus_lost());
+    fake_sdl::deliver(focus_event(0, SDL_APPINPUTFOCUS));
     kel_update();
     kel_update();
     ASSERT_EQ(kel_record_stop(), 0);

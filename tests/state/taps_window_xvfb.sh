@@ -5,29 +5,16 @@
 # the typed text; a joystick button tapped through SDL's joystick driver
 # must give a press too.
 #   taps_window_xvfb.sh PROGRAM
-# The joystick is a FIFO that speaks the Linux joystick API's 8-byte event
-# records, named in SDL_JOYSTICK_DEVICE; classic SDL 1.2 takes it for a
-# joystick of 2 axes and 2 buttons.  Where SDL finds no joystick there
-# (sdl12-compat reads devices through SDL2), that part says so and is
-# skipped.
+# The joystick is the fake one of tests/support/xvfb.sh.  Where SDL finds
+# no joystick there (sdl12-compat), that part says so and is skipped.
 set -euo pipefail
 
 program=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
-export LSAN_OPTIONS="suppressions=$here/../support/lsan_x11.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-work=$(mktemp -d "${TMPDIR:-/tmp}/kelmor-taps.XXXXXX")
+# shellcheck source=../support/xvfb.sh
+. "$here/../support/xvfb.sh"
+begin_window_test taps
 out="$work/out"
-xvfb_pid=""
-program_pid=""
-
-cleanup() {
-    if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; fi
-    exec 7>&- 2>/dev/null || true
-    stop_xvfb
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
 
 fail() {
     echo "FAIL: $*" >&2
@@ -35,9 +22,6 @@ fail() {
     if [ -e "$work/err" ]; then echo "--- program errors:" >&2; cat "$work/err" >&2; fi
     exit 1
 }
-
-# shellcheck source=../support/xvfb.sh
-. "$here/../support/xvfb.sh"
 
 wait_for() { # extended regex, up to 5 s
     local i
@@ -49,25 +33,14 @@ wait_for() { # extended regex, up to 5 s
     fail "no line '$1'"
 }
 
-# A joystick record: time (4 bytes), value (2), type (1: button, 2: axis),
-# number (1), little-endian.
-js_record() { # VALUE TYPE NUMBER
-    printf "\\x00\\x00\\x00\\x00\\x$(printf %02x "$1")\\x00\\x$(printf %02x "$2")\\x$(printf %02x "$3")"
-}
-
 start_xvfb "$work" || fail "Xvfb did not start"
-mkfifo "$work/js0"
-# Held open for reading and writing, so that SDL's blocking opens return.
-exec 7<>"$work/js0"
+open_fake_joystick "$work"
 
 for mode in before after; do
     : >"$out"
-    (cd "$work" && SDL_VIDEODRIVER=x11 SDL_JOYSTICK_DEVICE="$work/js0" exec "$program" "$mode" 60) \
-        >"$out" 2>"$work/err" &
+    (cd "$work" && SDL_VIDEODRIVER=x11 exec "$program" "$mode" 60) >"$out" 2>"$work/err" &
     program_pid=$!
-    window=$(timeout 10 xdotool search --sync --name '^Kelmor taps$' | head -n 1) || true
-    [ -n "$window" ] || fail "the window did not appear ($mode)"
-    timeout 5 xdotool windowfocus --sync "$window" || fail "cannot focus the window"
+    open_titled_window '^Kelmor taps$' 10 || fail "no window to use ($mode)"
     wait_for "READY [0-9]+ joysticks"
     sleep 0.3
 
@@ -90,10 +63,10 @@ for mode in before after; do
 
     if grep -qx 'READY 1 joysticks' "$out"; then
         # Button 0 pressed and released in one write: a tap within a frame.
-        { js_record 1 1 0; js_record 0 1 0; } >&7
+        joystick_events 1 0 1  1 0 0
         wait_for "PRESS KELJ1_BUTTON0"
         # Axis 0 to the left, past the threshold, and back, likewise.
-        { js_record 0 2 0 | head -c 4; printf '\x00\x80\x02\x00'; js_record 0 2 0; } >&7
+        joystick_events 2 0 -32768  2 0 0
         wait_for "PRESS KELJ1_LEFT"
         echo "$mode: joystick taps through SDL's joystick driver: passed"
     else

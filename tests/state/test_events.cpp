@@ -16,30 +16,6 @@
 
 namespace {
 
-SDL_Event typed(SDLKey sym, Uint16 unicode) {
-    SDL_Event e = key_event(SDL_KEYDOWN, sym);
-    e.key.state = SDL_PRESSED;
-    e.key.keysym.unicode = unicode;
-    return e;
-}
-
-SDL_Event focus_event(Uint8 gain, Uint8 state) {
-    SDL_Event e{};
-    e.type = SDL_ACTIVEEVENT;
-    e.active.type = SDL_ACTIVEEVENT;
-    e.active.gain = gain;
-    e.active.state = state;
-    return e;
-}
-
-// Every event waiting in SDL's queue, taken out.
-std::vector<SDL_Event> drain() {
-    std::vector<SDL_Event> events;
-    SDL_Event e;
-    while (SDL_PollEvent(&e) == 1) events.push_back(e);
-    return events;
-}
-
 std::vector<int32_t> all_pressed() {
     std::vector<int32_t> codes;
     for (int32_t code = kel_next_pressed(); code != KEL_UNUSED; code = kel_next_pressed()) {
@@ -120,14 +96,14 @@ TEST_F(Events, TapsBetweenTwoUpdates) {
             ASSERT_TRUE(fake_sdl::deliver(tap.down));
             ASSERT_TRUE(fake_sdl::deliver(tap.up));
             if (m.drain_before_update) {
-                EXPECT_EQ(drain().size(), 2u);
+                EXPECT_EQ(drain_events().size(), 2u);
             }
             ASSERT_NO_FATAL_FAILURE(update());
             EXPECT_EQ(kel_state(tap.code), m.first);
             EXPECT_EQ(kel_next_pressed(), m.first == 1 ? tap.code : KEL_UNUSED);
             // The events stay in the queue for the game.
             if (!m.drain_before_update) {
-                EXPECT_EQ(drain().size(), 2u);
+                EXPECT_EQ(drain_events().size(), 2u);
             }
             ASSERT_NO_FATAL_FAILURE(update());
             EXPECT_EQ(kel_state(tap.code), m.second);
@@ -150,7 +126,7 @@ TEST_F(Events, TapWithTheGamesPollLoopAfterTheUpdate) {
             ASSERT_TRUE(fake_sdl::deliver(key_event(SDL_KEYDOWN, SDLK_a)));
             ASSERT_TRUE(fake_sdl::deliver(key_event(SDL_KEYUP, SDLK_a)));
         }
-        drain();
+        drain_events();
     }
     EXPECT_EQ(states, "-2 1 0 -1 ");
 }
@@ -177,7 +153,7 @@ TEST_F(Events, HeldInputsWithTapsOn) {
         ASSERT_NO_FATAL_FAILURE(update());
         EXPECT_EQ(kel_state(KELK_a), f.state);
         EXPECT_EQ(all_pressed(), f.state == 1 ? std::vector<int32_t>{KELK_a} : std::vector<int32_t>{});
-        drain();
+        drain_events();
     }
 }
 
@@ -224,7 +200,7 @@ TEST_F(Events, TheGamesOwnFilter) {
         ASSERT_NO_FATAL_FAILURE(update());
         EXPECT_EQ(kel_state(KELK_b), 1);
         EXPECT_EQ(seen, (std::vector<Uint8>{SDL_KEYDOWN, SDL_KEYUP}));
-        const std::vector<SDL_Event> queued = drain();
+        const std::vector<SDL_Event> queued = drain_events();
         ASSERT_EQ(queued.size(), 1u);
         EXPECT_EQ(queued[0].type, SDL_KEYDOWN);
         // The game puts back a filter of none: the library's stays in front.
@@ -237,7 +213,7 @@ TEST_F(Events, TheGamesOwnFilter) {
         ASSERT_NO_FATAL_FAILURE(update());
         EXPECT_EQ(kel_state(KELK_c), 1);
         EXPECT_TRUE(seen.empty());
-        drain();
+        drain_events();
     }
 }
 
@@ -257,7 +233,7 @@ TEST_F(Events, AGamesFilterThatCallsTheLibrarys) {
     ASSERT_NO_FATAL_FAILURE(update());
     EXPECT_EQ(game_calls, 2);
     EXPECT_EQ(kel_state(KELK_f), 1);
-    EXPECT_EQ(drain().size(), 2u);
+    EXPECT_EQ(drain_events().size(), 2u);
 }
 
 // Installing the filter loses none of the waiting events, though classic
@@ -272,7 +248,7 @@ TEST_F(Events, InstallingKeepsTheQueue) {
     static int game_calls = 0;
     game_calls = 0;
     SDL_SetEventFilter([](const SDL_Event *) -> int { return ++game_calls, 1; });
-    drain();
+    drain_events();
     ASSERT_EQ(SDL_PushEvent(&down), 0);
     ASSERT_EQ(SDL_PushEvent(&user), 0);
     ASSERT_EQ(SDL_PushEvent(&quit), 0);
@@ -282,7 +258,7 @@ TEST_F(Events, InstallingKeepsTheQueue) {
     EXPECT_EQ(kel_state(KELE_QUIT), 1);
     ASSERT_NO_FATAL_FAILURE(update());
     EXPECT_EQ(kel_state(KELK_d), 0);
-    const std::vector<SDL_Event> queued = drain();
+    const std::vector<SDL_Event> queued = drain_events();
     ASSERT_EQ(queued.size(), 3u);
     EXPECT_EQ(queued[0].type, SDL_KEYDOWN);
     EXPECT_EQ(queued[1].type, SDL_USEREVENT);
@@ -345,13 +321,13 @@ TEST_F(Events, TypedText) {
     // SDL fills unicode from the key and the shift state; the test gives
     // what it would give: shift (no character), H, then i, !, Backspace,
     // Return, and a repeat of Return.
-    for (SDL_Event e : {typed(SDLK_LSHIFT, 0), typed(SDLK_h, u'H'), key_event(SDL_KEYUP, SDLK_LSHIFT),
-                        typed(SDLK_i, u'i'), typed(SDLK_1, u'!'), typed(SDLK_BACKSPACE, 8),
-                        typed(SDLK_RETURN, 13)})
+    for (SDL_Event e : {typed_key_event(SDLK_LSHIFT, 0), typed_key_event(SDLK_h, u'H'), key_event(SDL_KEYUP, SDLK_LSHIFT),
+                        typed_key_event(SDLK_i, u'i'), typed_key_event(SDLK_1, u'!'), typed_key_event(SDLK_BACKSPACE, 8),
+                        typed_key_event(SDLK_RETURN, 13)})
         ASSERT_TRUE(fake_sdl::deliver(e));
-    ASSERT_TRUE(fake_sdl::deliver_repeat(typed(SDLK_RETURN, 13)));
+    ASSERT_TRUE(fake_sdl::deliver_repeat(typed_key_event(SDLK_RETURN, 13)));
     // A character that comes without a key symbol.
-    ASSERT_TRUE(fake_sdl::deliver(typed(SDLK_UNKNOWN, u'é')));
+    ASSERT_TRUE(fake_sdl::deliver(typed_key_event(SDLK_UNKNOWN, u'é')));
     ASSERT_NO_FATAL_FAILURE(update());
     EXPECT_EQ(all_typed(), u"Hi!\b\r\ré");
     EXPECT_EQ(kel_next_char(), 0);
@@ -403,7 +379,7 @@ TEST_F(Events, WheelBoundToUserButtons) {
             EXPECT_EQ(kel_state(0), f.up);
             EXPECT_EQ(kel_state(1), f.down);
             EXPECT_EQ(kel_wheel(), f.wheel);
-            drain();
+            drain_events();
         }
     }
     // A rebinding screen captures the wheel.
@@ -446,7 +422,7 @@ TEST_F(Events, MouseButtonHeldAcrossAFocusLoss) {
         }
         // The focus events reach the game.
         int active = 0;
-        for (const SDL_Event &e : drain()) active += e.type == SDL_ACTIVEEVENT;
+        for (const SDL_Event &e : drain_events()) active += e.type == SDL_ACTIVEEVENT;
         EXPECT_EQ(active, 3);
         fake_sdl::set_mouse_buttons(0);
         ASSERT_NO_FATAL_FAILURE(update());
@@ -461,9 +437,9 @@ TEST_F(Events, MoreEventsThanFitInOneUpdate) {
     const int taps = 300;
     for (int i = 0; i < taps; ++i) {
         const SDLKey key = static_cast<SDLKey>(SDLK_a + i % 26);
-        ASSERT_TRUE(fake_sdl::deliver(typed(key, static_cast<Uint16>(u'a' + i % 26))));
+        ASSERT_TRUE(fake_sdl::deliver(typed_key_event(key, static_cast<Uint16>(u'a' + i % 26))));
         ASSERT_TRUE(fake_sdl::deliver(key_event(SDL_KEYUP, key)));
-        drain();
+        drain_events();
     }
     ASSERT_NO_FATAL_FAILURE(update());
     EXPECT_EQ(kel_dropped_presses(), taps - KEL_EVENTS_PER_UPDATE);
@@ -473,15 +449,15 @@ TEST_F(Events, MoreEventsThanFitInOneUpdate) {
     // Motion of a stick to one side takes one entry however long it goes on.
     for (int i = 0; i < 1000; ++i) {
         ASSERT_TRUE(fake_sdl::deliver(joy_axis_event(0, 0, static_cast<Sint16>(i * 32))));
-        drain();
+        drain_events();
     }
     ASSERT_TRUE(fake_sdl::deliver(joy_axis_event(0, 0, 0)));
-    ASSERT_TRUE(fake_sdl::deliver(typed(SDLK_SPACE, u' ')));
+    ASSERT_TRUE(fake_sdl::deliver(typed_key_event(SDLK_SPACE, u' ')));
     ASSERT_NO_FATAL_FAILURE(update());
     EXPECT_EQ(kel_dropped_presses(), 0);
     EXPECT_EQ(all_pressed(), (std::vector<int32_t>{KELJ1_RIGHT, KELK_SPACE}));
     EXPECT_EQ(all_typed(), u" ");
-    drain();
+    drain_events();
 }
 
 // With SDL_INIT_EVENTTHREAD the filter runs on SDL's event thread while the
@@ -494,7 +470,7 @@ TEST_F(Events, FilterOnAnotherThread) {
     std::atomic<bool> done{false};
     std::thread event_thread([&] {
         for (int i = 0; i < events; ++i) {
-            SDL_Event e = typed(static_cast<SDLKey>(SDLK_a + i % 26), static_cast<Uint16>(u'a' + i % 26));
+            SDL_Event e = typed_key_event(static_cast<SDLKey>(SDLK_a + i % 26), static_cast<Uint16>(u'a' + i % 26));
             filter(&e);
         }
         done = true;

@@ -12,6 +12,7 @@
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 // What a call prints on standard output, byte for byte.
 template <class Call>
@@ -58,6 +59,23 @@ inline SDL_Event key_event(Uint8 type, SDLKey sym) {
     return e;
 }
 
+// A key press that types unicode (0: nothing), as with unicode translation on.
+inline SDL_Event typed_key_event(SDLKey sym, Uint16 unicode) {
+    SDL_Event e = key_event(SDL_KEYDOWN, sym);
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.unicode = unicode;
+    return e;
+}
+
+inline SDL_Event focus_event(Uint8 gain, Uint8 state) {
+    SDL_Event e{};
+    e.type = SDL_ACTIVEEVENT;
+    e.active.type = SDL_ACTIVEEVENT;
+    e.active.gain = gain;
+    e.active.state = state;
+    return e;
+}
+
 inline SDL_Event mouse_button_event(Uint8 type, Uint8 button) {
     SDL_Event e{};
     e.type = type;
@@ -99,6 +117,14 @@ inline SDL_Event plain_event(Uint8 type) {
     SDL_Event e{};
     e.type = type;
     return e;
+}
+
+// Every event waiting in SDL's queue, taken out.
+inline std::vector<SDL_Event> drain_events() {
+    std::vector<SDL_Event> events;
+    SDL_Event e;
+    while (SDL_PollEvent(&e) == 1) events.push_back(e);
+    return events;
 }
 
 #endif

@@ -34,3 +34,90 @@ stop_xvfb() {
     wait "$xvfb_pid" 2>/dev/null || true
     xvfb_pid=
 }
+
+#   begin_window_test NAME
+# The common start of a window test: what Xlib leaks is no leak of the
+# program's in a sanitizer build; work is a new temporary folder; at exit
+# the program of program_pid (if any) is ended, the fake joystick closed,
+# the X server stopped and work removed.
+begin_window_test() {
+    local support
+    support=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+    export LSAN_OPTIONS="suppressions=$support/lsan_x11.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+    work=$(mktemp -d "${TMPDIR:-/tmp}/kelmor-$1.XXXXXX")
+    program_pid=
+    xvfb_pid=
+    trap end_window_test EXIT
+}
+
+end_window_test() {
+    if [ -n "${program_pid:-}" ]; then kill "$program_pid" 2>/dev/null || true; fi
+    if [ -n "${fake_joystick_fd:-}" ]; then exec {fake_joystick_fd}>&-; fi
+    stop_xvfb
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+
+#   wait_for_window PID [SECONDS]
+# Waits up to SECONDS (default 10) for a visible window of the program PID
+# and sets window to its id; returns 1 when none appears or PID ends first.
+# SDL 1.2 may set no process id on its window, nor does Wine give the one
+# of PID: the one visible window then, which is not the root.
+wait_for_window() {
+    local root
+    root=$(xwininfo -root | awk '/Window id:/ {print $4}')
+    window=
+    for _ in $(seq $((${2:-10} * 10))); do
+        window=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n1 || true)
+        [ -z "$window" ] && window=$(xdotool search --onlyvisible --name '.*' 2>/dev/null |
+                                     grep -vx "$((root))" | head -n1 || true)
+        [ -n "$window" ] && return 0
+        kill -0 "$1" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    return 1
+}
+
+#   focus_window WINDOW
+# Gives WINDOW the keyboard focus and the program half a second to see it.
+focus_window() {
+    xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
+    sleep 0.5
+}
+
+#   open_titled_window REGEX SECONDS
+# Waits up to SECONDS for a window whose title matches REGEX, sets window to
+# its id and gives it the focus; returns 1, saying why, when no such window
+# appears or it does not take the focus.
+open_titled_window() {
+    window=$(timeout "$2" xdotool search --sync --name "$1" | head -n 1) || true
+    [ -n "$window" ] || { echo "no window titled '$1' appeared" >&2; return 1; }
+    timeout 5 xdotool windowfocus --sync "$window" || { echo "cannot focus the window" >&2; return 1; }
+}
+
+#   open_fake_joystick DIR
+# Makes DIR/js0, a FIFO that speaks the Linux joystick API's event records,
+# and names it in SDL_JOYSTICK_DEVICE: the classic SDL 1.2 opens it as a
+# joystick of 2 axes and 2 buttons (sdl12-compat reads joysticks through
+# SDL2, which needs a real device).  It is held open read-write on fd
+# fake_joystick_fd, so that SDL's blocking open returns.
+open_fake_joystick() {
+    mkfifo "$1/js0"
+    exec {fake_joystick_fd}<>"$1/js0"
+    export SDL_JOYSTICK_DEVICE="$1/js0"
+}
+
+#   joystick_events TYPE NUMBER VALUE [TYPE NUMBER VALUE]...
+# Writes event records to the fake joystick in one write, so that a press
+# and its release can land in one frame.  A record, little-endian: time (4
+# bytes), value (2, signed), type (1: button, 2: axis), number (1).
+joystick_events() {
+    local records="" record
+    while [ $# -ge 3 ]; do
+        printf -v record '\\x00\\x00\\x00\\x00\\x%02x\\x%02x\\x%02x\\x%02x' \
+               $(($3 & 255)) $((($3 >> 8) & 255)) "$1" "$2"
+        records+=$record
+        shift 3
+    done
+    printf %b "$records" >&"$fake_joystick_fd"
+}

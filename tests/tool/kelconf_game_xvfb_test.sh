@@ -11,21 +11,11 @@ set -euo pipefail
 tool=$(realpath "$1")
 check=$(realpath "$2")
 shot=${3:-}
-export LSAN_OPTIONS="suppressions=$(dirname "$(realpath "$0")")/../support/lsan_x11.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-
-work=$(mktemp -d)
-xvfb_pid=
-tool_pid=
-cleanup() {
-  [ -n "$tool_pid" ] && kill "$tool_pid" 2>/dev/null || true
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; echo "--- console:"; cat "$work/out.log" 2>/dev/null || true; exit 1; }
-
 # shellcheck source=../support/xvfb.sh
 . "$(dirname "$(realpath "$0")")/../support/xvfb.sh"
+begin_window_test kelconf-game
+fail() { echo "FAIL: $*"; echo "--- console:"; cat "$work/out.log" 2>/dev/null || true; exit 1; }
+
 start_xvfb "$work" 640x800 || fail "Xvfb did not start"
 export SDL_VIDEODRIVER=x11
 root_window=$(xwininfo -root | awk '/Window id:/ {print $4}')
@@ -42,21 +32,10 @@ printf 'buttons %s\n# none of the default groups\ngroups\n' "$(tr , ' ' <<<"$but
 start() {
   : >"$work/out.log"
   (cd "$work/game" && exec timeout 60 "$tool" "$@" >"$work/out.log") &
-  tool_pid=$!
-  window=
-  for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --pid "$tool_pid" 2>/dev/null | head -n1 || true)
-    # SDL 1.2 may set no process id on its window: the one visible window
-    # then, which is not the root.
-    [ -z "$window" ] && window=$(xdotool search --onlyvisible --name '.*' 2>/dev/null |
-                                 grep -vx "$((root_window))" | head -n1 || true)
-    [ -n "$window" ] && break
-    sleep 0.1
-  done
-  [ -n "$window" ] || fail "no window appeared"
-  focus "$window"
+  program_pid=$!
+  wait_for_window "$program_pid" || fail "no window appeared"
+  focus_window "$window"
 }
-focus() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; sleep 0.5; }
 press() { xdotool key --delay 80 "$@"; sleep 0.2; }
 # Waits until the console holds the line $1.
 wait_line() {
@@ -70,8 +49,8 @@ wait_line() {
 quit() {
   press Escape Return
   local status=0
-  wait "$tool_pid" || status=$?
-  tool_pid=
+  wait "$program_pid" || status=$?
+  program_pid=
   [ "$status" -eq 0 ] || fail "exit status $status after Quit"
 }
 thresholds=$(for j in 0 1; do for d in RIGHT LEFT UP DOWN; do echo "KELCONFIG_JOYSTICK${j}_THRESHOULD_$d=8192"; done; done)
@@ -138,10 +117,10 @@ press Down Down Down Down Return
 # Keys go to the window under the pointer while the root has the focus: the
 # pointer leaves the tool's window first.
 xdotool mousemove 630 790
-focus "$root_window"
+focus_window "$root_window"
 xdotool keydown Alt_L
 sleep 0.3
-focus "$window"
+focus_window "$window"
 xdotool keyup Alt_L
 sleep 0.3
 press c s Return

@@ -74,15 +74,9 @@ read_console_until() {
 }
 read_console_until '0 joysticks detected' || fail "no joystick line"
 
-window=
-for _ in $(seq 300); do
-  window=$(xdotool search --onlyvisible --name '.*' 2>/dev/null | head -n1 || true)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no window appeared"
-xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-sleep 1
+wait_for_window "$tool_pid" 30 || fail "no window appeared"
+focus_window "$window"
+sleep 0.5
 
 press() { xdotool key --delay 100 "$@"; sleep 0.3; }
 shot() { [ -z "$shots" ] || { sleep 0.5; import -window "$window" "$shots/$1"; }; }

@@ -8,23 +8,12 @@
 set -euo pipefail
 tool=$(realpath "$1")
 shot=${2:-}
-# In a sanitizer build: what Xlib leaks is not the tool's.
-export LSAN_OPTIONS="suppressions=$(dirname "$(realpath "$0")")/../support/lsan_x11.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-
-work=$(mktemp -d)
-xvfb_pid=
-tool_pid=
-cleanup() {
-  [ -n "$tool_pid" ] && kill "$tool_pid" 2>/dev/null || true
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=../support/xvfb.sh
+. "$(dirname "$(realpath "$0")")/../support/xvfb.sh"
+begin_window_test kelconf
 
 fail() { echo "FAIL: $*"; echo "--- console:"; cat "$work/out.log" 2>/dev/null || true; exit 1; }
 
-# shellcheck source=../support/xvfb.sh
-. "$(dirname "$(realpath "$0")")/../support/xvfb.sh"
 start_xvfb "$work" 640x640 || fail "Xvfb did not start"
 export SDL_VIDEODRIVER=x11
 
@@ -41,7 +30,7 @@ mkdir -p "$work/game/save"
 printf 'A_BUTTON = KELK_z KELJ1_BUTTON0\nB_BUTTON = KELK_x\n' >"$work/game/save/key.conf"
 mkfifo "$work/console"
 (cd "$work/game" && exec timeout 60 "$tool" >"$work/console") &
-tool_pid=$!
+program_pid=$!
 exec 4<"$work/console"
 : >"$work/out.log"
 # Copies console lines to out.log until one equals $1; 1 when none does
@@ -55,19 +44,8 @@ read_console_until() {
   return 1
 }
 
-window=
-for _ in $(seq 100); do
-  window=$(xdotool search --onlyvisible --pid "$tool_pid" 2>/dev/null | head -n1 || true)
-  # SDL 1.2 may set no process id on its window: the one visible window
-  # then, which is not the root.
-  [ -z "$window" ] && window=$(xdotool search --onlyvisible --name '.*' 2>/dev/null |
-                               grep -vx "$(( $(xwininfo -root | awk '/Window id:/ {print $4}') ))" | head -n1 || true)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no window appeared"
-xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-sleep 0.5
+wait_for_window "$program_pid" || fail "no window appeared"
+focus_window "$window"
 
 press() { xdotool key --delay 80 "$@"; sleep 0.2; }
 press Down Down Return     # A_BUTTON, column 1, capture mode
@@ -79,14 +57,14 @@ if [ -n "$shot" ]; then
 fi
 press s Return             # save
 read_console_until 'save to save/key.conf' || fail "no save line in the pipe while the tool runs"
-kill -0 "$tool_pid" 2>/dev/null || fail "the tool ended before Quit"
+kill -0 "$program_pid" 2>/dev/null || fail "the tool ended before Quit"
 press Escape Return        # quit
 cat <&4 >>"$work/out.log"
 exec 4<&-
 
 status=0
-wait "$tool_pid" || status=$?
-tool_pid=
+wait "$program_pid" || status=$?
+program_pid=
 [ "$status" -eq 0 ] || fail "exit status $status after Quit"
 
 grep -qx '0 joysticks detected' "$work/out.log" || fail "no joystick line"
