@@ -1,6 +1,7 @@
 // The shared options and the checks of a game's names.
 #include "name_lists.h"
 
+#include "kel_internal.h"
 #include "kelmor.h"
 
 #include <cstring>
@@ -26,17 +27,15 @@ std::vector<const char *> pointers(const std::vector<std::string> &list) {
     return p;
 }
 
-bool is_word_char(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-// "" when one name may stand in a list, else why not.
+// "" when one name may stand in a list, else why not: the file's word rules
+// (kel_internal.h), since a name is read back as a word.
 std::string check_name(const std::string &name) {
     if (name.empty()) return "an empty name";
     for (const char c : name)
-        if (!is_word_char(static_cast<unsigned char>(c)))
+        if (!kel_is_word_char(static_cast<unsigned char>(c)))
             return "\"" + name + "\" is not a name (only letters, digits and _)";
-    if (name.size() > 255) return name.substr(0, 20) + "...: a name is at most 255 bytes";
+    if (name.size() > static_cast<size_t>(KEL_WORD_LENGTH))
+        return name.substr(0, 20) + "...: a name is at most 255 bytes";
     if (name.compare(0, 10, "KELCONFIG_") == 0)
         return name + ": a name must not begin with KELCONFIG_ (threshold lines do)";
     if (kel_code_by_name(name.c_str()) != KEL_UNUSED || name == "KEL_UNUSED")
