@@ -5,6 +5,7 @@
 #include "fresh_press.h"
 #include "kelmor.h"
 #include "menu.h"
+#include "tool_load.h"
 
 #include <SDL_ttf.h>
 
@@ -135,9 +136,12 @@ int start_tool(const CommandLine &line) {
 
     const int joysticks = count_open_joysticks();
     std::printf("%d joysticks detected\n", joysticks);
-    if (kel_load_config(path, tool_names.button_names(), tool_names.group_names()) < 0) {
-        std::printf("%s: cannot load\n", path);
-        return 1;
+    const char *defaults = line.defaults.empty() ? nullptr : line.defaults.c_str();
+    switch (load_tool_config(path, defaults, tool_names)) {
+    case ToolLoad::loaded: break;
+    case ToolLoad::from_defaults: std::printf("no %s yet: starting from %s\n", path, defaults); break;
+    case ToolLoad::cannot_load: std::printf("%s: cannot load\n", path); return 1;
+    case ToolLoad::bad_defaults: std::printf("%s: cannot load\n", defaults); return 1;
     }
     find_fonts();
     menu_setup(screen, path, joysticks, &tool_names);

@@ -69,6 +69,11 @@ struct CalibrationRecord {
 };
 extern CalibrationRecord calibration[2][2];
 
+// How far from rest a stick may go and still count as resting: a tenth of
+// full travel, well above a resting stick's noise.  A side whose extreme
+// stays within it keeps its threshold.
+constexpr int32_t kCalibrationDeadZone = 3277;
+
 void reset_calibration();
 // Takes code as the new binding in the cursor cell; KEL_UNUSED is ignored.
 void capture_binding(int32_t code);
