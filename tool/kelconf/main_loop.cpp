@@ -43,13 +43,12 @@ int no_display() {
     return 1;
 }
 
-// 480 x 480, taller when a game's list has more rows than that holds (the
-// status line two rows below Quit, with up to two threshold rows).
+// 480 x 480, taller when a game's list has more rows than that holds (with
+// up to two threshold rows), up to the height past which the list scrolls.
 int window_height() {
-    if (!tool_names.buttons_given) return 480;
-    const int status_row = 3 + static_cast<int>(tool_names.buttons.size()) + 2 + 2;
-    const int height = 20 * status_row + 60 + 40;
-    return height > 480 ? height : 480;
+    if (!tool_names.buttons_given) return kMinWindowHeight;
+    const int64_t rows = 4 + static_cast<int64_t>(tool_names.buttons.size()) + 2;
+    return window_height_for(rows > 1000 ? 1000 : static_cast<int>(rows));
 }
 
 // The leading device indexes 0 and 1 that the library opened.  SDL 1.2's
@@ -129,7 +128,7 @@ int start_tool(const CommandLine &line) {
 
     SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
     if (display_missing()) return no_display();
-    SDL_Surface *screen = SDL_SetVideoMode(480, window_height(), 32, 0);
+    SDL_Surface *screen = SDL_SetVideoMode(kWindowWidth, window_height(), 32, 0);
     if (screen == nullptr) return no_display();
     TTF_Init();
     kel_init();
