@@ -124,4 +124,19 @@ TEST_F(ToolLoadTest, WhatStopsTheTool) {
     EXPECT_EQ(saved(), "JUMP = KELK_SPACE\n" + thresholds(8192, 8192));
 }
 
+// The guide's game as a player rebinds it in the tool: its names file, its
+// defaults file and its configuration file give what the game itself saves
+// after loading that file over its defaults.
+TEST_F(ToolLoadTest, TheGuidesFilesGiveWhatTheGameSaves) {
+    const fs::path guide = fs::path(KEL_SOURCE_ROOT) / "examples/guide";
+    NameLists names;
+    ASSERT_EQ(read_names_file((guide / "game.names").string(), &names), "");
+    names_ = names;
+    ASSERT_EQ(kel_init(), 0);
+    EXPECT_EQ(load_tool_config((guide / "game.conf").string().c_str(), (guide / "game.defaults.conf").string().c_str(),
+                               names_),
+              ToolLoad::loaded);
+    EXPECT_EQ(saved(), read_file(guide / "game.saved.conf"));
+}
+
 }  // namespace
