@@ -107,21 +107,30 @@ out=$(cd "$check/game" && timeout 60 "$root/cmake/wine-run.sh" "$WINEPREFIX" "" 
 expected=$(printf '0 joysticks detected\nno Japanese TrueType font found')
 [ "$status" -eq 1 ] && [ "$out" = "$expected" ] || fail "without a font: status $status, said: $out"
 
+# start_window WHAT DIR LOG COMMAND...: runs COMMAND (a program of the zip
+# and its arguments) in DIR with its console in LOG, and gives its window the
+# focus; tool is its process.
+start_window() {
+  local what=$1 dir=$2 log=$3
+  shift 3
+  (cd "$dir" && exec timeout 60 "$root/cmake/wine-run.sh" "$WINEPREFIX" "" "$@" </dev/null >"$log") &
+  tool=$!
+  wait_for_window "$tool" 30 || { cat "$log" >&2; fail "$what: no window appeared"; }
+  focus_window "$window"
+  sleep 0.5
+}
+
 # With the Japanese fixture font in the prefix's fonts folder.
 [ -f "$font" ] || fail "no fixture font at $font (built with the tests)"
 cp "$font" "$fonts/kel-jp.ttf"
-(cd "$check/game" && exec timeout 60 "$root/cmake/wine-run.sh" "$WINEPREFIX" "" "$top/bin/utf_kelconf.exe" \
-  </dev/null >"$check/console.log") &
-tool=$!
-wait_for_window "$tool" 30 || { cat "$check/console.log" >&2; fail "with a font: no window appeared"; }
-focus_window "$window"
-sleep 0.5
+start_window "with a font" "$check/game" "$check/console.log" "$top/bin/utf_kelconf.exe"
 xdotool key --delay 100 Escape Return
 status=0
 wait "$tool" || status=$?
 out=$(tr -d '\r' <"$check/console.log")
 expected=$(printf '0 joysticks detected\nKel Japanese\nC:\\windows\\Fonts\\kel-jp.ttf')
 [ "$status" -eq 0 ] && [ "$out" = "$expected" ] || fail "with a font: status $status, said: $out"
+
 # The launcher line of README.txt, run as it stands from a game's folder
 # that holds the unpacked zip, the guide's names and defaults files and no
 # player's file yet: the tool starts from the defaults, and Save makes the
@@ -134,12 +143,7 @@ cp "$root/examples/guide/game.names" "$check/game.names"
 cp "$root/examples/guide/game.defaults.conf" "$check/game.defaults.conf"
 mkdir -p "$check/save"
 rm -f "$check/save/key.conf"
-(cd "$check" && exec timeout 60 "$root/cmake/wine-run.sh" "$WINEPREFIX" "" "${launcher[@]}" \
-  </dev/null >"$check/launcher.log") &
-tool=$!
-wait_for_window "$tool" 30 || { cat "$check/launcher.log" >&2; fail "the launcher line: no window appeared"; }
-focus_window "$window"
-sleep 0.5
+start_window "the launcher line" "$check" "$check/launcher.log" "${launcher[@]}"
 xdotool key --delay 100 s Return
 for _ in $(seq 50); do grep -q '^save to ' "$check/launcher.log" && break; sleep 0.1; done
 xdotool key --delay 100 Escape Return
