@@ -13,8 +13,16 @@ endif()
 if(KELMOR_STATIC)
   list(APPEND kelmor_installed_targets kelmor_static)
 endif()
+# A Windows DLL goes with the library's files in lib/, not into bin/ beside
+# the programs: none of them loads it (they link the static library), and a
+# game that links it ships it beside its own .exe.
+if(WIN32)
+  set(kelmor_dll_dir ${CMAKE_INSTALL_LIBDIR})
+else()
+  set(kelmor_dll_dir ${CMAKE_INSTALL_BINDIR})
+endif()
 install(TARGETS ${kelmor_installed_targets} EXPORT kelmorTargets
-  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  RUNTIME DESTINATION ${kelmor_dll_dir}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/input/kelmor.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})

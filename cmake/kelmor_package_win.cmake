@@ -7,8 +7,6 @@ if(NOT (WIN32 AND KELMOR_INSTALL AND TARGET utf_kelconf AND TARGET kelconf_check
   return()
 endif()
 
-install(TARGETS kelmor_tester RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-
 # The dependencies' DLLs, from the prefixes pkg-config found them in.
 set(kelmor_dlls ${SDL_PREFIX}/bin/SDL.dll ${SDL_TTF_PREFIX}/bin/SDL_ttf.dll
                 ${FREETYPE_PREFIX}/bin/libfreetype-6.dll)

@@ -141,6 +141,21 @@ TEST_F(GuideGame, LoadsAndSavesInTheGamesOwnNames) {
     EXPECT_FALSE(fs::exists(nowhere.parent_path()));
 }
 
+// The defaults file the guide ships beside the config tool (--defaults)
+// holds what controls_defaults gives a freshly started library.
+TEST_F(GuideGame, TheDefaultsFileHoldsTheGamesDefaults) {
+    ASSERT_EQ(controls_start(), 0);
+    controls_defaults();
+    const fs::path from_code = dir_ / "code.conf", from_file = dir_ / "file.conf";
+    ASSERT_EQ(controls_save(from_code.string().c_str()), 0);
+    ASSERT_EQ(controls_start(), 0);
+    ASSERT_EQ(kel_load_config((kRoot / "examples/guide/game.defaults.conf").string().c_str(), game_button_names,
+                              game_group_names),
+              0);
+    ASSERT_EQ(controls_save(from_file.string().c_str()), 0);
+    EXPECT_EQ(read_file(from_file), read_file(from_code));
+}
+
 TEST_F(GuideGame, AFileThatCannotBeLoadedGivesTheDefaultsAlone) {
     const fs::path broken = dir_ / "broken.conf";
     std::ofstream(broken) << "JUMP = KELK_q\nFIRE = KELK_w\nKELCONFIG_JOYSTICK7_THRESHOULD_UP=1\n";
@@ -151,7 +166,7 @@ TEST_F(GuideGame, AFileThatCannotBeLoadedGivesTheDefaultsAlone) {
     } cases[] = {
         {missing, ""},  // no file yet: a first start, nothing to say
         {broken, "Kelmor: invalid KELCONFIG: KELCONFIG_JOYSTICK7_THRESHOULD_UP" + broken.string() +
-                     ": cannot load, using the default controls\n"},
+                     ": a line is not in the configuration format, using the default controls\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path.string());

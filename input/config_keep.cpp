@@ -40,23 +40,29 @@ int read_old_file(const char *path, std::string *text) {
     return n < 0 ? -1 : 1;  // the library's stream gives -1 on a read error
 }
 
-// Appends to out every line of old whose first word is in neither list and
-// is no threshold key, and every comment line (a "#" and no word before
-// it): what a player wrote beside the bindings is theirs.  Lines with
-// neither (blank ones) are not kept.  The count of lines appended.  Throws
-// std::bad_alloc.
+// Appends every line of old whose first word is in neither list and is no
+// threshold key, and every comment line (a "#" and no word before it): what
+// a player wrote beside the bindings is theirs.  Comment lines before the
+// first line that the save rewrites (a listed name or a threshold key), a
+// block that heads the file, go to head, to stay above the written text;
+// every other kept line goes to tail.  Lines with neither (blank ones) are
+// not kept.  The count of lines kept.  Throws std::bad_alloc.
 int32_t keep_other_lines(const std::string &old, const char *const *button_names,
-                         const char *const *group_names, std::string *out) {
+                         const char *const *group_names, std::string *head, std::string *tail) {
     const kel_name_index buttons(button_names), groups(group_names);
     int32_t kept = 0;
+    bool before_rewritten = true;
     for (size_t start = 0; start < old.size();) {
         size_t end = old.find('\n', start);
         const bool unended = end == std::string::npos;
         if (unended) end = old.size();
         const std::string word = first_word(old, start, end);
         const bool comment = word.empty() && old.find('#', start) < end;
-        if (comment || (!word.empty() && !kel_is_threshold_key(word.c_str()) && !listed(buttons, word) &&
-                        !listed(groups, word))) {
+        const bool rewritten =
+            !word.empty() && (kel_is_threshold_key(word.c_str()) || listed(buttons, word) || listed(groups, word));
+        if (rewritten) before_rewritten = false;
+        if (comment || (!word.empty() && !rewritten)) {
+            std::string *out = comment && before_rewritten ? head : tail;
             out->append(old, start, end - start).append("\n");
             ++kept;
         }
@@ -76,9 +82,10 @@ extern "C" int32_t kel_save_config_keeping(const char *path, const char *const *
     try {
         std::string old;
         if (read_old_file(path, &old) < 0) return -1;
-        std::string text;
-        kel_render_config(&text, button_names, group_names);
-        const int32_t count = keep_other_lines(old, button_names, group_names, &text);
+        std::string text, written;
+        kel_render_config(&written, button_names, group_names);
+        const int32_t count = keep_other_lines(old, button_names, group_names, &text, &written);
+        text += written;
         if (kel_replace_file(path, text) != 0) return -1;
         if (kept != nullptr) *kept = count;
         return 0;

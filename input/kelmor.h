@@ -578,6 +578,12 @@ enum kel_load_result {
 /* One of enum kel_load_result for the latest load; KEL_LOAD_OK before any. */
 KELMOR_API int32_t kel_last_load_error(void);
 
+/* A short English text for a load result, to follow the path in a line for
+ * the player: "loaded", "no such file", "cannot be read", "a line is not in
+ * the configuration format", "out of memory"; "unknown load result" for a
+ * value outside enum kel_load_result.  Never NULL; the text is constant. */
+KELMOR_API const char *kel_load_error_text(int32_t error);
+
 /* Applies a file read from an open stream to the tables, line by line,
  * appending bindings.  0 at the end of the stream; -1 when a line stops the
  * load ("Kelmor: too long line read", "Kelmor: invalid KELCONFIG: %s":
@@ -665,7 +671,9 @@ KELMOR_API int32_t kel_save_config_default_names(const char *path);
  * in neither name list and does not begin with "KELCONFIG_", and every
  * comment line (a "#" before any word), follows the canonical text byte for
  * byte, carriage returns, comments and bytes from 0x80 up included, in its
- * order; a last line without a line end gets one.  Lines of listed names and
+ * order; a last line without a line end gets one.  Comment lines before the
+ * first line that the save rewrites (the player's block at the top) stand
+ * above the canonical text instead, in their order.  Lines of listed names and
  * threshold lines are replaced by the canonical text; blank lines are not
  * kept.  A
  * path that names nothing is saved as kel_save_config saves it.  As atomic as

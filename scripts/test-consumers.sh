@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Uses Kelmor the ways a game does and checks each: installs of both kinds,
 # of the static and of the shared library alone, each used through the CMake
-# package from C99 and C++20 and through both README pkg-config lines, a
+# package from C99 and C++20 and through both README pkg-config lines, the
+# players' programs installed beside each kind and started from a copy of
+# the prefix, a
 # version request that must be refused, add_subdirectory and
 # FetchContent in a game's build that has none of the test or tool
 # dependencies, and what the shared library exports.  Everything is built
@@ -56,6 +58,54 @@ install_library() { # KIND(both|static|shared)
     static) [ -f "$lib/libkelmor.a" ] && ! ls "$lib"/libkelmor.so* 2>/dev/null ;;
     shared) [ ! -e "$lib/libkelmor.a" ] && [ -f "$lib/libkelmor.so.1.0.0" ] ;;
   esac
+}
+
+# The players' programs installed beside the library, as the README's
+# "Shipping the tool with a game" line installs them, each kind; the shared
+# kind into a multiarch libdir, which is not ../lib from the bindir.  Each
+# installed program starts with a clean environment (env -i, no
+# LD_LIBRARY_PATH), from the prefix and from a copy of it elsewhere while
+# the prefix itself is out of the way.
+install_programs() { # KIND(both|static|shared)
+  local kinds=() libdir=lib prefix=$work/programs-$1 copy=$work/copied/programs-$1
+  case $1 in
+    static) kinds=(-DKELMOR_SHARED=OFF) ;;
+    shared) kinds=(-DKELMOR_STATIC=OFF) libdir=lib/x86_64-linux-gnu ;;
+  esac
+  cmake -S "$src" -B "$work/build-programs-$1" -DCMAKE_BUILD_TYPE=Release -DKELMOR_WERROR=ON "${kinds[@]}" \
+    -DKELMOR_BUILD_TESTS=OFF -DKELMOR_BUILD_BENCH=OFF -DKELMOR_BUILD_TOOL=ON -DKELMOR_BUILD_EXAMPLES=ON \
+    -DCMAKE_INSTALL_LIBDIR="$libdir" -DCMAKE_INSTALL_PREFIX="$prefix"
+  cmake --build "$work/build-programs-$1" -j"$jobs"
+  cmake --install "$work/build-programs-$1"
+  local program
+  for program in utf_kelconf kelconf_check kelmor_tester; do
+    readelf -d "$prefix/bin/$program" | grep -E 'NEEDED|RPATH|RUNPATH'
+    if [ "$1" = static ]; then
+      ! readelf -d "$prefix/bin/$program" | grep -q 'libkelmor'
+    else
+      readelf -d "$prefix/bin/$program" | grep -Eq "R(UN)?PATH.*\[\\\$ORIGIN/../$libdir\]"
+    fi
+  done
+  mkdir -p "$work/copied"
+  rm -rf "$copy"
+  cp -a "$prefix" "$copy"
+  mv "$prefix" "$prefix.away"
+  runs_clean "$copy" "$1" "$libdir"
+  mv "$prefix.away" "$prefix"
+  runs_clean "$prefix" "$1" "$libdir"
+}
+
+# The three programs of a prefix, run from / with nothing in the environment.
+runs_clean() { # PREFIX KIND LIBDIR
+  local version=1.0.0
+  [ "$(cd / && env -i "$1/bin/utf_kelconf" --version)" = "utf_kelconf (Kelmor) $version" ]
+  [ "$(cd / && env -i "$1/bin/kelconf_check" --version)" = "kelconf_check (Kelmor) $version" ]
+  (cd / && env -i "$1/bin/kelmor_tester" --help) | grep -q '^usage: kelmor_tester'
+  if [ "$2" != static ]; then
+    # The library of this prefix, not one of another place.
+    env -i ldd "$1/bin/utf_kelconf" | grep -E "libkelmor.so.1 => $1/bin/../$3/libkelmor.so.1 "
+  fi
+  echo "$1: the three programs start"
 }
 
 # Whether a program uses the shared library of prefix (yes) or none (no).
@@ -211,6 +261,9 @@ for kind in both static shared; do
 done
 for kind in both static; do
   check "package-c99-$kind-static-target" package_game package_c "$kind" game kelmor::kelmor_static no
+done
+for kind in both static shared; do
+  check "programs-$kind" install_programs "$kind"
 done
 check package-shared-no-static-target no_static_target
 check version-refused version_refused "$work/prefix-both"

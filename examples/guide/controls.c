@@ -70,7 +70,8 @@ int controls_load(const char *path)
 
     if (result != 0) {
         if (kel_last_load_error() != KEL_LOAD_NO_FILE)
-            printf("%s: cannot load, using the default controls\n", path);
+            printf("%s: %s, using the default controls\n", path,
+                   kel_load_error_text(kel_last_load_error()));
         if (controls_start() != 0)
             return -1;
     }

@@ -108,6 +108,8 @@ TEST(ConfigCheckProgram, ExitStatusAndOutput) {
         {"", "--version", 0, version, ""},
         {"", "-x good.conf", 2, "", std::string("kelconf_check: unknown option -x\n") + kSynopsis},
         {"", "good.conf --bogus", 2, "", std::string("kelconf_check: unknown option --bogus\n") + kSynopsis},
+        // The config tool's option: the checker reads no defaults.
+        {"", "--defaults good.conf", 2, "", std::string("kelconf_check: unknown option --defaults\n") + kSynopsis},
         {"", "--buttons KELK_a good.conf", 2, "",
          std::string("kelconf_check: button names: KELK_a is an input name\n") + kSynopsis},
         {"", "--groups A_BUTTON good.conf", 2, "",

@@ -8,6 +8,9 @@ so the tests never depend on the machine's fonts:
 
   OUTDIR/faces/  one file per case of the face test, in a single directory
   OUTDIR/many/   twenty qualifying fonts and one non-font among them
+  OUTDIR/drawing/kel-drawing.ttf  a qualifying face with a glyph for every
+                 text the config tool draws, for its drawing tests where no
+                 Japanese font is installed (Wine)
   OUTDIR/stamp   written last: the tree is complete
 """
 import os
@@ -138,6 +141,50 @@ def write_faces(out):
     save(os.path.join("folder.ttf", "nested.ttf"), japanese_face("Kel Nested"))
 
 
+# The Japanese texts of the config tool's interface (tool/kelconf/menu_drawing.cpp).
+TOOL_JAPANESE = ("Kelmor 設定ツール 英語 日本語 言語 フォント Aボタン Bボタン Cボタン Dボタン "
+                 "Eボタン 上ボタン 右ボタン 下ボタン 左ボタン 終了ボタン 保存しました 軸設定1 軸設定2 "
+                 "保存に失敗しました")
+
+
+def drawing_face():
+    """A face that draws every printable ASCII character and every character
+    of the tool's Japanese texts as a solid box, each of its own width and
+    height, so that different texts leave different ink."""
+    chars = sorted(set(chr(c) for c in range(0x21, 0x7F)) | set(TOOL_JAPANESE) - {" "})
+    fb = FontBuilder(1000, isTTF=True)
+    fb.updateHead(created=FIXED_TIME, modified=FIXED_TIME)
+    names = [".notdef", "space"] + ["u%04X" % ord(c) for c in chars]
+    fb.setupGlyphOrder(names)
+    cmap = {0x20: "space"}
+    glyphs = {".notdef": TTGlyphPen(None).glyph(), "space": TTGlyphPen(None).glyph()}
+    metrics = {".notdef": (500, 0), "space": (400, 0)}
+    for c in chars:
+        code = ord(c)
+        width = 250 + (code * 37) % 450
+        height = 350 + (code * 53) % 400
+        pen = TTGlyphPen(None)
+        pen.moveTo((50, 0))
+        pen.lineTo((50, height))
+        pen.lineTo((50 + width, height))
+        pen.lineTo((50 + width, 0))
+        pen.closePath()
+        name = "u%04X" % code
+        cmap[code] = name
+        glyphs[name] = pen.glyph()
+        metrics[name] = (width + 150, 50)
+    fb.setupCharacterMap(cmap)
+    fb.setupGlyf(glyphs)
+    fb.setupHorizontalMetrics(metrics)
+    fb.setupHorizontalHeader(ascent=800, descent=-200)
+    fb.setupNameTable({}, windows=False, mac=False)
+    for string, name_id, platform, encoding, lang in english("Kel Drawing") + [("ケルモア描画", 1, 3, 1, JAPANESE)]:
+        fb.font["name"].setName(string, name_id, platform, encoding, lang)
+    fb.setupOS2()
+    fb.setupPost(keepGlyphNames=False)
+    return fb.font
+
+
 def write_many(out):
     os.makedirs(out)
     for i in range(1, 21):
@@ -154,6 +201,8 @@ def main():
     shutil.rmtree(partial, ignore_errors=True)
     write_faces(os.path.join(partial, "faces"))
     write_many(os.path.join(partial, "many"))
+    os.makedirs(os.path.join(partial, "drawing"))
+    drawing_face().save(os.path.join(partial, "drawing", "kel-drawing.ttf"))
     with open(os.path.join(partial, "stamp"), "w", encoding="ascii") as f:
         f.write("complete\n")
     shutil.rmtree(out, ignore_errors=True)

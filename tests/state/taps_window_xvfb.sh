@@ -4,12 +4,15 @@
 # game's own poll loop before and after kel_update; xdotool type must give
 # the typed text; a joystick button tapped through SDL's joystick driver
 # must give a press too.
-#   taps_window_xvfb.sh PROGRAM
-# The joystick is the fake one of tests/support/xvfb.sh.  Where SDL finds
-# no joystick there (sdl12-compat), that part says so and is skipped.
+#   taps_window_xvfb.sh PROGRAM [keys|joystick]
+# keys (the default) checks the keys and the text, joystick the joystick
+# taps.  The joystick is the fake one of tests/support/xvfb.sh; where SDL
+# finds no joystick there (sdl12-compat) the joystick run says so and ends
+# with 77, which CTest reports as a skip.
 set -euo pipefail
 
 program=$(realpath "$1")
+part=${2:-keys}
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../support/xvfb.sh
 . "$here/../support/xvfb.sh"
@@ -44,6 +47,24 @@ for mode in before after; do
     wait_for "READY [0-9]+ joysticks"
     sleep 0.3
 
+    if [ "$part" = joystick ]; then
+        if ! grep -qx 'READY 1 joysticks' "$out"; then
+            echo "skipped: needs a real device (SDL found no joystick in the FIFO)"
+            exit 77
+        fi
+        # Button 0 pressed and released in one write: a tap within a frame.
+        joystick_events 1 0 1  1 0 0
+        wait_for "PRESS KELJ1_BUTTON0"
+        # Axis 0 to the left, past the threshold, and back, likewise.
+        joystick_events 2 0 -32768  2 0 0
+        wait_for "PRESS KELJ1_LEFT"
+        echo "$mode: joystick taps through SDL's joystick driver: passed"
+        kill "$program_pid" 2>/dev/null || true
+        wait "$program_pid" 2>/dev/null || true
+        program_pid=""
+        continue
+    fi
+
     # Ten instant taps, each in a frame of its own.
     for i in $(seq 10); do
         xdotool keydown a keyup a
@@ -61,21 +82,9 @@ for mode in before after; do
     presses=$(grep -c '^PRESS KELK_LSHIFT$' "$out" || true)
     [ "$presses" -ge 1 ] || fail "$mode: the shift of the capitals gave no press"
 
-    if grep -qx 'READY 1 joysticks' "$out"; then
-        # Button 0 pressed and released in one write: a tap within a frame.
-        joystick_events 1 0 1  1 0 0
-        wait_for "PRESS KELJ1_BUTTON0"
-        # Axis 0 to the left, past the threshold, and back, likewise.
-        joystick_events 2 0 -32768  2 0 0
-        wait_for "PRESS KELJ1_LEFT"
-        echo "$mode: joystick taps through SDL's joystick driver: passed"
-    else
-        echo "$mode: joystick row skipped: needs a real device (SDL found no joystick in the FIFO)"
-    fi
-
     kill "$program_pid" 2>/dev/null || true
     wait "$program_pid" 2>/dev/null || true
     program_pid=""
     echo "$mode: ten instant taps gave ten presses; typed text arrived whole"
 done
-echo "taps under Xvfb: all checks passed"
+echo "taps under Xvfb ($part): all checks passed"

@@ -53,6 +53,7 @@ begin_window_test() {
 end_window_test() {
     if [ -n "${program_pid:-}" ]; then kill "$program_pid" 2>/dev/null || true; fi
     if [ -n "${fake_joystick_fd:-}" ]; then exec {fake_joystick_fd}>&-; fi
+    if [ -n "${fake_joystick2_fd:-}" ]; then exec {fake_joystick2_fd}>&-; fi
     stop_xvfb
     wait 2>/dev/null || true
     rm -rf "$work"
@@ -107,17 +108,37 @@ open_fake_joystick() {
     export SDL_JOYSTICK_DEVICE="$1/js0"
 }
 
+#   open_second_fake_joystick DIR
+# After open_fake_joystick: DIR/js1 the same way, SDL's joystick 1 (player
+# 2's pad), on fd fake_joystick2_fd; joystick2_events writes to it.
+open_second_fake_joystick() {
+    mkfifo "$1/js1"
+    exec {fake_joystick2_fd}<>"$1/js1"
+    export SDL_JOYSTICK_DEVICE="$SDL_JOYSTICK_DEVICE:$1/js1"
+}
+
 #   joystick_events TYPE NUMBER VALUE [TYPE NUMBER VALUE]...
 # Writes event records to the fake joystick in one write, so that a press
 # and its release can land in one frame.  A record, little-endian: time (4
 # bytes), value (2, signed), type (1: button, 2: axis), number (1).
 joystick_events() {
-    local records="" record
+    joystick_records "$fake_joystick_fd" "$@"
+}
+
+#   joystick2_events TYPE NUMBER VALUE [TYPE NUMBER VALUE]...
+# The same for the second fake joystick.
+joystick2_events() {
+    joystick_records "$fake_joystick2_fd" "$@"
+}
+
+joystick_records() {
+    local fd=$1 records="" record
+    shift
     while [ $# -ge 3 ]; do
         printf -v record '\\x00\\x00\\x00\\x00\\x%02x\\x%02x\\x%02x\\x%02x' \
                $(($3 & 255)) $((($3 >> 8) & 255)) "$1" "$2"
         records+=$record
         shift 3
     done
-    printf %b "$records" >&"$fake_joystick_fd"
+    printf %b "$records" >&"$fd"
 }

@@ -4,8 +4,13 @@
 # listed button, captures new keys, says when one input lands on two
 # buttons, and saves what the checker (which reads as the library loads)
 # then finds clean under the same names; without them, Save keeps every game
-# line byte for byte and says so.  Also: a key held while the window gains
-# focus back is no binding until it has been released.
+# line byte for byte, a comment block at the top still on top, and says so.
+# A key held while the window gains focus back is no binding until it has
+# been released.  With the game's defaults (--defaults) and no player's file
+# yet, the tool starts from the defaults and Save makes the file with their
+# thresholds.  A names file of 10,000 buttons opens a window at most 720
+# pixels high that scrolls to its last row.  SCREENSHOT-long.png is that
+# list scrolled to the end.
 #   kelconf_game_xvfb_test.sh PATH/TO/utf_kelconf PATH/TO/kelconf_check [SCREENSHOT.png]
 set -euo pipefail
 tool=$(realpath "$1")
@@ -72,7 +77,8 @@ press s Return
 wait_line "save to key.conf"
 quit
 grep -qx 'kept 1 lines for other buttons' "$work/out.log" || fail "--buttons: the comment line was not kept"
-expected="LEFT = KELK_LEFT
+expected="# Gem Dash keys
+LEFT = KELK_LEFT
 RIGHT = KELK_RIGHT
 THROW = KELK_x
 GRAB = KELK_c KELJ1_BUTTON1
@@ -80,12 +86,11 @@ MORE_GEMS = KELK_m
 PAUSE = KELK_p
 START = KELK_RETURN
 LEVEL = KELK_x
-$thresholds
-# Gem Dash keys"
+$thresholds"
 diff <(echo "$expected") "$work/game/key.conf" || fail "--buttons: saved file differs"
 out=$("$check" --buttons "$buttons" --groups= "$work/game/key.conf") ||
   [ $? -eq 0 ] || fail "the checker finds faults in the saved file: $out"
-[ "$out" = "$work/game/key.conf:8: KELK_x is bound to more than one user button: THROW (line 3), LEVEL (line 8)" ] ||
+[ "$out" = "$work/game/key.conf:9: KELK_x is bound to more than one user button: THROW (line 4), LEVEL (line 9)" ] ||
   fail "checker: $out"
 
 # 2. --names: the same rows; ABORT (row 8) gets a.
@@ -99,14 +104,15 @@ grep -qx "ABORT = KELK_a" "$work/game/key.conf" || fail "--names: ABORT not save
 "$check" --names "$work/game/gem.names" "$work/game/key.conf" >"$work/check.log" || fail "--names: checker: $(cat "$work/check.log")"
 
 # 3. No options: no default button is bound, so the rows are language, font,
-# Save and Quit; Save keeps the six game lines and the comment byte for byte.
+# Save and Quit; Save keeps the six game lines and the comment byte for byte,
+# the comment block still at the top.
 game_file
 start key.conf
 press s Return
 wait_line "kept 7 lines for other buttons"
 quit
-printf '%s\n' "$thresholds" >"$work/expected"
-printf '# Gem Dash keys\nLEFT = KELK_LEFT\nRIGHT = KELK_RIGHT\nTHROW = KELK_x\nGRAB = KELK_c KELJ1_BUTTON1 # grab\nPAUSE = KELK_p\r\nSTART = KELK_RETURN\n' >>"$work/expected"
+printf '# Gem Dash keys\n%s\n' "$thresholds" >"$work/expected"
+printf 'LEFT = KELK_LEFT\nRIGHT = KELK_RIGHT\nTHROW = KELK_x\nGRAB = KELK_c KELJ1_BUTTON1 # grab\nPAUSE = KELK_p\r\nSTART = KELK_RETURN\n' >>"$work/expected"
 cmp "$work/expected" "$work/game/key.conf" || fail "no options: the game lines were not kept byte for byte"
 
 # 4. Focus: capture on THROW, focus leaves, Alt goes down, focus comes back
@@ -127,4 +133,46 @@ press c s Return
 wait_line "save to key.conf"
 quit
 grep -qx "THROW = KELK_c" "$work/game/key.conf" || fail "refocus: THROW is $(grep '^THROW' "$work/game/key.conf")"
-echo "4 passed, 0 failed"
+
+# 5. The game's defaults and no player's file yet: the tool says it starts
+# from the defaults, THROW (row 4) gets t, and Save makes the file with the
+# defaults' other bindings and their thresholds of 16384.  A second run
+# loads that file.
+mkdir -p "$work/game/save"
+printf 'LEFT = KELK_LEFT\nRIGHT = KELK_RIGHT\nTHROW = KELK_x\nGRAB = KELK_c\n' >"$work/game/gem.defaults"
+for j in 0 1; do for d in RIGHT LEFT UP DOWN; do
+  echo "KELCONFIG_JOYSTICK${j}_THRESHOULD_$d=16384"
+done; done >>"$work/game/gem.defaults"
+cp "$work/game/gem.defaults" "$work/defaults.orig"
+start --names gem.names --defaults gem.defaults save/key.conf
+wait_line "no save/key.conf yet: starting from gem.defaults"
+press Down Down Down Down Return t s Return
+wait_line "save to save/key.conf"
+quit
+diff <(sed 's/^THROW = KELK_x$/THROW = KELK_t/' "$work/defaults.orig") "$work/game/save/key.conf" ||
+  fail "defaults: saved file differs"
+cmp -s "$work/defaults.orig" "$work/game/gem.defaults" || fail "defaults: the defaults file was written"
+start --names gem.names --defaults gem.defaults save/key.conf
+press Down Down Down Return g s Return
+wait_line "save to save/key.conf"
+quit
+grep -q "starting from" "$work/out.log" && fail "defaults: the second run started from the defaults again"
+grep -qx "THROW = KELK_t" "$work/game/save/key.conf" || fail "defaults: the second run lost THROW = KELK_t"
+grep -qx "RIGHT = KELK_g" "$work/game/save/key.conf" || fail "defaults: the second run's binding was not saved"
+[ "$(grep -c '=16384$' "$work/game/save/key.conf")" -eq 8 ] || fail "defaults: the second run lost the thresholds"
+
+# 6. A names file of 10,000 buttons: the window stops at 720 pixels; q
+# jumps to Quit, two rows up is the last button, which takes k.
+for i in $(seq 0 9999); do echo "buttons B$i"; done >"$work/game/long.names"
+printf 'B0 = KELK_a\n' >"$work/game/long.conf"
+start --names long.names long.conf
+height=$(xwininfo -id "$window" | awk '/Height:/ {print $2}')
+[ "$height" -le 720 ] || fail "long list: a window $height pixels high"
+press q Up Up
+if [ -n "$shot" ]; then import -window root "${shot%.png}-long.png"; fi
+press Return k s Return
+wait_line "save to long.conf"
+quit
+grep -qx "B9999 = KELK_k" "$work/game/long.conf" || fail "long list: the last button's binding was not saved"
+grep -qx "B0 = KELK_a" "$work/game/long.conf" || fail "long list: B0 lost its binding"
+echo "6 passed, 0 failed"

@@ -41,7 +41,7 @@ TEST_F(Calibration, ThresholdsFromTheExtremesSeen) {
         std::vector<SDL_Event> motion;
         Thresholds expected;
     } cases[] = {
-        // A side computed at 0 or below keeps the threshold it had.
+        // A side not pushed beyond the dead zone keeps the threshold it had.
         {"no motion", 8192, {}, {8192, 8192, 8192, 8192}},
         {"no motion keeps other thresholds", 3000, {}, {3000, 3000, 3000, 3000}},
         {"full travel", 8192,
@@ -49,8 +49,16 @@ TEST_F(Calibration, ThresholdsFromTheExtremesSeen) {
           joy_axis_event(0, 1, -32768)},
          {16384, 16383, 16384, 16383}},
         {"right only", 8192, {joy_axis_event(0, 0, 32767)}, {8192, 8192, 8192, 16383}},
-        {"truncation toward zero", 8192, {joy_axis_event(0, 0, 7)}, {8192, 8192, 8192, 3}},
-        // RIGHT is 50 after the jitter alone, then -6473: it goes back to
+        {"halves truncated", 8192, {joy_axis_event(0, 0, 9999)}, {8192, 8192, 8192, 4999}},
+        {"pushed part way both ways", 8192, {joy_axis_event(0, 0, -14000), joy_axis_event(0, 0, 18000)},
+         {7000, 8192, 8192, 9000}},
+        // The dead zone: 3277 from rest is still resting, 3278 is a push.
+        {"the dead zone's edge", 8192, {joy_axis_event(0, 0, 3277), joy_axis_event(0, 0, -3278)},
+         {1639, 8192, 8192, 8192}},
+        // Player 2's pad: up jittered to -300 and back, nothing else moved.
+        {"a lone jittered side", 4200, {joy_axis_event(0, 1, -300), joy_axis_event(0, 1, 0)},
+         {4200, 4200, 4200, 4200}},
+        // RIGHT, jittered to 100 beside a full push to the left, keeps
         // what it was when calibration began.
         {"jitter on the other side", 5000, {joy_axis_event(0, 0, 100), joy_axis_event(0, 0, -32768)},
          {16384, 5000, 5000, 5000}},

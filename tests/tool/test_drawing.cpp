@@ -158,6 +158,42 @@ TEST_F(Drawing, AGamesRowsWithAndWithoutBindings) {
     EXPECT_EQ(cell(2, 3).blue, 0);
 }
 
+// A list longer than the window holds: the window stops at 720 pixels and
+// shows the rows around the cursor, with the title above them and the
+// status line below them.
+TEST_F(Drawing, ALongListScrollsToTheCursor) {
+    ASSERT_EQ(kel_init(), 0);
+    NameLists names;
+    names.buttons.clear();
+    for (int i = 0; i < 100; ++i) names.buttons.push_back("B" + std::to_string(i));
+    names.buttons_given = true;
+    names.refresh();
+    screen_ = SDL_SetVideoMode(kWindowWidth, window_height_for(3 + 100 + 3), 32, 0);
+    ASSERT_NE(screen_, nullptr);
+    ASSERT_EQ(screen_->h, 720);
+    menu_setup(screen_, "unused.conf", 2, &names);
+    menu.cursor_row = menu.last_row;  // Quit, row 105: rows 76 .. 105 are shown
+    std::snprintf(menu.status, sizeof menu.status, "%s", "Saved!");
+    draw_menu();
+    EXPECT_EQ(menu.first_row, 76);
+    EXPECT_TRUE(shows_text("Kelmor config tool", 0, -2));
+    EXPECT_TRUE(shows_text("B74", 0, 0));
+    EXPECT_TRUE(shows_text("B99", 0, 25));
+    EXPECT_TRUE(shows_text("Threshold1", 1, 26));
+    EXPECT_TRUE(shows_text("Save", 1, 28));
+    EXPECT_GT(cell(1, 29).red, 0);  // Quit at the cursor
+    EXPECT_EQ(cell(0, 30).black + cell(1, 30).black, 0);
+    EXPECT_TRUE(shows_text("Saved!", 0, 31));
+
+    // Back at the top the first rows show again, the status line stays put.
+    menu.cursor_row = 0;
+    draw_menu();
+    EXPECT_EQ(menu.first_row, 0);
+    EXPECT_TRUE(shows_text("language", 0, 0));
+    EXPECT_TRUE(shows_text("B27", 0, 29));
+    EXPECT_TRUE(shows_text("Saved!", 0, 31));
+}
+
 TEST_F(Drawing, StatusLineTwoRowsBelowQuit) {
     draw_menu();
     EXPECT_EQ(cell(0, 10).black, 0);  // empty status line draws nothing

@@ -90,6 +90,62 @@ TEST_F(MenuLayout, AGamesListGivesEveryListedButtonARow) {
     EXPECT_EQ(shown_button(0), 4);
 }
 
+// The window grows with a game's list up to 720 pixels; past that the list
+// scrolls just far enough to show the cursor.
+TEST_F(MenuLayout, ALongListScrollsWithTheCursor) {
+    const struct {
+        int rows, height;
+    } heights[] = {{4, 480}, {18, 480}, {19, 500}, {3 + 23 + 3, 700}, {30, 720}, {31, 720}, {10003, 720}};
+    for (const auto &h : heights) EXPECT_EQ(window_height_for(h.rows), h.height) << h.rows;
+    EXPECT_EQ(rows_in_window(480), 18);
+    EXPECT_EQ(rows_in_window(720), 30);
+
+    NameLists names;
+    names.buttons.clear();
+    for (int i = 0; i < 10000; ++i) names.buttons.push_back("B" + std::to_string(i));
+    names.buttons_given = true;
+    names.refresh();
+    SDL_Surface *screen = SDL_CreateRGBSurface(SDL_SWSURFACE, kWindowWidth, window_height_for(10004), 32, 0, 0, 0, 0);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->h, 720);
+    menu_setup(screen, "unused.conf", 0, &names);
+    EXPECT_EQ(menu.last_row, 10003);
+    EXPECT_EQ(menu.shown_rows, 30);
+    const struct {
+        const char *what;
+        int cursor, first_row;
+    } moves[] = {
+        {"the top", 0, 0},
+        {"the last row that fits", 29, 0},
+        {"one further scrolls one row", 30, 1},
+        {"back up within the window", 5, 1},
+        {"above it", 0, 0},
+        {"Quit (q)", 10003, 9974},
+        {"one up stays", 10002, 9974},
+        {"back to the top", 0, 0},
+        {"Save (s) from there", 10002, 9973},
+    };
+    for (const auto &m : moves) {
+        SCOPED_TRACE(m.what);
+        menu.cursor_row = m.cursor;
+        scroll_to_cursor();
+        EXPECT_EQ(menu.first_row, m.first_row);
+        EXPECT_TRUE(row_in_window(m.cursor));
+        EXPECT_EQ(grid_row(m.cursor), m.cursor - m.first_row);
+        EXPECT_LE(grid_row(m.cursor), 29);
+        EXPECT_EQ(status_grid_row(), 31);  // under the last shown row, inside the window
+    }
+    menu.screen = nullptr;
+    SDL_FreeSurface(screen);
+
+    // A list that fits: no scrolling, the status line two rows below Quit.
+    setup_menu({0, 1}, 2);
+    menu.cursor_row = menu.last_row;
+    scroll_to_cursor();
+    EXPECT_EQ(menu.first_row, 0);
+    EXPECT_EQ(status_grid_row(), menu.last_row + 2);
+}
+
 TEST_F(MenuLayout, StartValues) {
     setup_menu({0}, 1, "some/path.conf");
     EXPECT_EQ(menu.cursor_row, 0);

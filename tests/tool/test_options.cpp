@@ -66,10 +66,12 @@ protected:
 };
 
 const char *const kUsageParts[] = {
-    "Usage: utf_kelconf [--buttons NAME,...] [--groups NAME,...] [--names FILE] [--] [PATH]\n"
+    "Usage: utf_kelconf [--buttons NAME,...] [--groups NAME,...] [--names FILE]\n"
+    "                   [--defaults FILE] [--] [PATH]\n"
     "       utf_kelconf -h | --help | --version\n",
     "(default \"save/key.conf\", relative to the working directory)",
     "Further paths are ignored", "--buttons NAME,...", "--groups NAME,...", "--names FILE",
+    "--defaults FILE", "Save writes PATH",
     "Up, Down", "Left, Right", "Return, Space, z", "first joystick's button 0", "jump to Save",
     "q, Escape", "jump to Quit",
     "Exit status:\n  0  after Quit or closing the window\n  1  the file cannot be loaded",
@@ -106,6 +108,14 @@ TEST_F(ToolOptions, AnswersOrTakesThePath) {
          std::string("utf_kelconf: button names: JUMP is listed twice") + kTry},
         {{"--names", "missing.names"}, "x11", 2, false, "",
          std::string("utf_kelconf: cannot read missing.names") + kTry},
+        {{"--defaults"}, "x11", 2, false, "", std::string("utf_kelconf: --defaults needs a file") + kTry},
+        {{"--defaults=", "key.conf"}, "x11", 2, false, "", std::string("utf_kelconf: --defaults needs a file") + kTry},
+        // The game's defaults must load; a player's file that is there but
+        // cannot be loaded still stops the tool.
+        {{"--defaults", "missing.defaults", "key.conf"}, "dummy", 1, false,
+         "0 joysticks detected\nmissing.defaults: cannot load\n", ""},
+        {{"--defaults=good.defaults", "folder.conf"}, "dummy", 1, false,
+         "0 joysticks detected\nfolder.conf: cannot load\n", ""},
         // Paths: the first counts; after "--" one may begin with "-".
         {{}, "dummy", 1, false, "0 joysticks detected\nsave/key.conf: cannot load\n", ""},
         {{"--"}, "dummy", 1, false, "0 joysticks detected\nsave/key.conf: cannot load\n", ""},
@@ -118,6 +128,8 @@ TEST_F(ToolOptions, AnswersOrTakesThePath) {
         // No display: the X11 driver asked for without one.
         {{"key.conf"}, "x11", 1, false, "", "utf_kelconf: no display\n"},
     };
+    std::ofstream(dir_ / "good.defaults") << "A_BUTTON = KELK_z\n";
+    fs::create_directory(dir_ / "folder.conf");
     std::string usage;
     for (const auto &c : cases) {
         std::string what;

@@ -68,10 +68,11 @@ bool ends_calibration(int32_t code) {
 
 // Thresholds from the extremes: the smaller of the point four fifths of the
 // way across and the point halfway from rest, on each side.  int32_t
-// division truncates toward zero.  A side that comes out at 0 or below was
-// never pushed (or saw only jitter): it keeps the threshold it had when
-// calibration began, since one of 0 or less reads the resting stick as
-// pushed.
+// division truncates toward zero.  A side whose extreme stays within the
+// dead zone from rest was never pushed, only jittered: it keeps the
+// threshold it had when calibration began, since one computed from jitter
+// would read the resting stick as pushed.  So does a side that comes out at
+// 0 or below.
 void apply_thresholds(int joy) {
     for (int axis = 0; axis < 2; ++axis) {
         const int32_t M = calibration[joy][axis].maximum;
@@ -79,8 +80,10 @@ void apply_thresholds(int joy) {
         const int32_t R = calibration[joy][axis].rest;
         const int32_t pos = std::min((4 * M + m) / 5, (M + R) / 2);
         const int32_t neg = std::min((-M - 4 * m) / 5, (-m - R) / 2);
-        kel_pos_threshold[joy][axis] = pos > 0 ? pos : before[1][axis];
-        kel_neg_threshold[joy][axis] = neg > 0 ? neg : before[0][axis];
+        const bool pos_pushed = M - R > kCalibrationDeadZone && pos > 0;
+        const bool neg_pushed = R - m > kCalibrationDeadZone && neg > 0;
+        kel_pos_threshold[joy][axis] = pos_pushed ? pos : before[1][axis];
+        kel_neg_threshold[joy][axis] = neg_pushed ? neg : before[0][axis];
     }
 }
 

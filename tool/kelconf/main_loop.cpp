@@ -5,6 +5,7 @@
 #include "fresh_press.h"
 #include "kelmor.h"
 #include "menu.h"
+#include "tool_load.h"
 
 #include <SDL_ttf.h>
 
@@ -42,13 +43,12 @@ int no_display() {
     return 1;
 }
 
-// 480 x 480, taller when a game's list has more rows than that holds (the
-// status line two rows below Quit, with up to two threshold rows).
+// 480 x 480, taller when a game's list has more rows than that holds (with
+// up to two threshold rows), up to the height past which the list scrolls.
 int window_height() {
-    if (!tool_names.buttons_given) return 480;
-    const int status_row = 3 + static_cast<int>(tool_names.buttons.size()) + 2 + 2;
-    const int height = 20 * status_row + 60 + 40;
-    return height > 480 ? height : 480;
+    if (!tool_names.buttons_given) return kMinWindowHeight;
+    const int64_t rows = 4 + static_cast<int64_t>(tool_names.buttons.size()) + 2;
+    return window_height_for(rows > 1000 ? 1000 : static_cast<int>(rows));
 }
 
 // The leading device indexes 0 and 1 that the library opened.  SDL 1.2's
@@ -128,16 +128,19 @@ int start_tool(const CommandLine &line) {
 
     SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
     if (display_missing()) return no_display();
-    SDL_Surface *screen = SDL_SetVideoMode(480, window_height(), 32, 0);
+    SDL_Surface *screen = SDL_SetVideoMode(kWindowWidth, window_height(), 32, 0);
     if (screen == nullptr) return no_display();
     TTF_Init();
     kel_init();
 
     const int joysticks = count_open_joysticks();
     std::printf("%d joysticks detected\n", joysticks);
-    if (kel_load_config(path, tool_names.button_names(), tool_names.group_names()) < 0) {
-        std::printf("%s: cannot load\n", path);
-        return 1;
+    const char *defaults = line.defaults.empty() ? nullptr : line.defaults.c_str();
+    switch (load_tool_config(path, defaults, tool_names)) {
+    case ToolLoad::loaded: break;
+    case ToolLoad::from_defaults: std::printf("no %s yet: starting from %s\n", path, defaults); break;
+    case ToolLoad::cannot_load: std::printf("%s: cannot load\n", path); return 1;
+    case ToolLoad::bad_defaults: std::printf("%s: cannot load\n", defaults); return 1;
     }
     find_fonts();
     menu_setup(screen, path, joysticks, &tool_names);

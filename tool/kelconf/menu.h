@@ -26,6 +26,8 @@ struct MenuState {
     bool every_button_row;  // a game's list: every listed button has a row
     SDL_Surface *screen;
     const char *config_path;
+    int first_row;      // menu row at the top of the list, scrolled to the cursor
+    int shown_rows;     // menu rows the window holds; all of them without a screen
 };
 
 extern MenuState menu;
@@ -54,6 +56,26 @@ int shown_button_count();
 // User-button index of the n-th shown user button (from 0), or -1.
 int shown_button(int n);
 
+// The window: 480 wide, 480 high or taller for a game's long list, at most
+// kMaxWindowHeight; a list longer than that holds scrolls.  Grid row r of
+// the window is at y = 20 * r + 60: the title above row 0, the status line
+// two rows below the last shown row.
+constexpr int kWindowWidth = 480;
+constexpr int kMinWindowHeight = 480;
+constexpr int kMaxWindowHeight = 720;
+// The height for rows menu rows (0 .. rows - 1) and the status line.
+int window_height_for(int rows);
+// Menu rows that a window of the given height shows.
+int rows_in_window(int height);
+
+// Scrolls the list (first_row) just so far that the cursor row is shown.
+void scroll_to_cursor();
+// Whether menu row row is in the window, and its grid row there.
+bool row_in_window(int row);
+int grid_row(int row);
+// Grid row of the status line: two below Quit, or below the last shown row.
+int status_grid_row();
+
 // Row kinds of the layout: 0 language, 1 font, user buttons, thresholds,
 // Save (last row - 1) and Quit (last row).
 bool is_button_row(int row);
@@ -68,6 +90,11 @@ struct CalibrationRecord {
     int16_t maximum, minimum, rest;
 };
 extern CalibrationRecord calibration[2][2];
+
+// How far from rest a stick may go and still count as resting: a tenth of
+// full travel, well above a resting stick's noise.  A side whose extreme
+// stays within it keeps its threshold.
+constexpr int32_t kCalibrationDeadZone = 3277;
 
 void reset_calibration();
 // Takes code as the new binding in the cursor cell; KEL_UNUSED is ignored.

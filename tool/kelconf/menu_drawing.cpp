@@ -65,23 +65,35 @@ void draw_text(const char *text, int column, int row, SDL_Color colour) {
 }
 
 void draw_label(const char *text, int column, int row) {
+    if (!row_in_window(row)) return;
     const bool at_cursor = column == menu.cursor_column && row == menu.cursor_row;
-    draw_text(text, column, row, at_cursor ? cursor_colour() : kBlack);
+    draw_text(text, column, grid_row(row), at_cursor ? cursor_colour() : kBlack);
 }
 
-void draw_value(const char *text, int row) { draw_text(text, 1, row, row == menu.cursor_row ? cursor_colour() : kBlack); }
+void draw_value(const char *text, int row) {
+    if (!row_in_window(row)) return;
+    draw_text(text, 1, grid_row(row), row == menu.cursor_row ? cursor_colour() : kBlack);
+}
 
 void draw_menu() {
     if (menu.screen == nullptr) return;
+    scroll_to_cursor();
     SDL_FillRect(menu.screen, nullptr, SDL_MapRGB(menu.screen->format, 255, 255, 255));
-    draw_label("Kelmor config tool", 0, -2);
+    draw_text("Kelmor config tool", 0, -2, kBlack);
     draw_label("language", 0, 0);
     draw_value(kLanguageNames[menu.language == 1 ? 1 : 0], 0);
     draw_label("font", 0, 1);
     draw_value(current_font_name, 1);
 
+    // Only the rows in the window are drawn; the walk past them costs no
+    // rendering, and stops after the last shown row.
     int row = 2;
     walk_shown_buttons([&](int32_t button) {
+        if (row >= menu.first_row + menu.shown_rows) return true;
+        if (!row_in_window(row)) {
+            ++row;
+            return false;
+        }
         draw_label(menu.button_names[button], 0, row);
         bool cursor_cell_drawn = false;
         for (int k = 0; k < 2 && kel_bindings[button][k] != KEL_UNUSED; ++k) {
@@ -96,13 +108,13 @@ void draw_menu() {
         ++row;
         return false;
     });
-    for (int k = 1; k <= menu.joystick_count; ++k, ++row) {
+    for (int k = 1; k <= menu.joystick_count; ++k) {
         char label[32];
         std::snprintf(label, sizeof label, "Threshold%d", k);
-        draw_value(label, row);
+        draw_value(label, menu.last_row - 2 - menu.joystick_count + k);
     }
-    draw_value("Save", row);
-    draw_value("Quit", row + 1);
-    draw_label(menu.status, 0, row + 3);
+    draw_value("Save", menu.last_row - 1);
+    draw_value("Quit", menu.last_row);
+    draw_text(menu.status, 0, status_grid_row(), kBlack);
     SDL_UpdateRect(menu.screen, 0, 0, 0, 0);
 }

@@ -42,6 +42,33 @@ void menu_setup(SDL_Surface *screen, const char *config_path, int joystick_count
     menu.config_path = config_path;
     menu.joystick_count = joystick_count;
     menu.last_row = 3 + shown_button_count() + joystick_count;
+    menu.first_row = 0;
+    menu.shown_rows = screen != nullptr ? rows_in_window(screen->h) : menu.last_row + 1;
+    if (menu.shown_rows < 1) menu.shown_rows = 1;
+}
+
+// Rows at y 60, 80, ...; one empty row, the status line, then 20 pixels.
+int window_height_for(int rows) {
+    const int height = 20 * (rows + 1) + 60 + 40;
+    return height < kMinWindowHeight ? kMinWindowHeight : height > kMaxWindowHeight ? kMaxWindowHeight : height;
+}
+
+int rows_in_window(int height) { return (height - 60 - 40) / 20 - 1; }
+
+void scroll_to_cursor() {
+    if (menu.cursor_row < menu.first_row) menu.first_row = menu.cursor_row;
+    if (menu.cursor_row >= menu.first_row + menu.shown_rows) menu.first_row = menu.cursor_row - menu.shown_rows + 1;
+    if (menu.first_row < 0) menu.first_row = 0;
+}
+
+bool row_in_window(int row) { return row >= menu.first_row && row < menu.first_row + menu.shown_rows; }
+
+int grid_row(int row) { return row - menu.first_row; }
+
+int status_grid_row() {
+    const int last_shown = menu.last_row < menu.first_row + menu.shown_rows - 1 ? menu.last_row
+                                                                                 : menu.first_row + menu.shown_rows - 1;
+    return grid_row(last_shown) + 2;
 }
 
 bool is_button_row(int row) { return row >= 2 && row < menu.last_row - menu.joystick_count - 1; }

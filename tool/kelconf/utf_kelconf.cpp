@@ -14,7 +14,7 @@ int main(int argc, char **argv) {
     // Line by line, so that a pipe or a log file gets each line when it is printed.
     std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
     kel_init_key_names();  // no name of a game may be an input name
-    const CommandLine line = parse_command_line(argc, argv);
+    const CommandLine line = parse_command_line(argc, argv, true);
     const int answered = answer_command_line(line);
     if (answered >= 0) return answered;
 

@@ -166,7 +166,7 @@ std::string check_name_lists(const NameLists &lists) {
     return "";
 }
 
-CommandLine parse_command_line(int argc, char **argv) {
+CommandLine parse_command_line(int argc, char **argv, bool takes_defaults) {
     CommandLine line;
     const auto fail = [&line](const std::string &why) {
         line.action = CommandLine::usage_error;
@@ -199,6 +199,9 @@ CommandLine parse_command_line(int argc, char **argv) {
             if (i < 0) return fail("--names needs a file");
             const std::string fault = read_names_file(value, &line.names);
             if (!fault.empty()) return fail(fault);
+        } else if (takes_defaults && option_value("--defaults", argc, argv, &i, &value)) {
+            if (i < 0 || value.empty()) return fail("--defaults needs a file");
+            line.defaults = value;
         } else {
             return fail(std::string("unknown option ") + arg);
         }

@@ -34,15 +34,17 @@ struct CommandLine {
     enum Action { run, help, version, usage_error } action = run;
     NameLists names;
     std::vector<std::string> paths;  // in the order given
+    std::string defaults;            // --defaults FILE, empty when not given
     std::string error;               // the reason of a usage error, one line
 };
 
 // Reads the options both programs share: -h/--help, --version, --buttons
 // LIST, --groups LIST, --names FILE (also as --option=VALUE) and "--", which
-// ends the options.  An argument beginning with "-" before "--" that is none
-// of them is a usage error; so is a bad list.  The key-name table must be
-// filled (kel_init_key_names), since no name may be an input name.
-CommandLine parse_command_line(int argc, char **argv);
+// ends the options; with takes_defaults (the config tool) also --defaults
+// FILE.  An argument beginning with "-" before "--" that is none of them is
+// a usage error; so is a bad list.  The key-name table must be filled
+// (kel_init_key_names), since no name may be an input name.
+CommandLine parse_command_line(int argc, char **argv, bool takes_defaults = false);
 
 // Splits "A,B,C" into names; an empty text gives none.
 std::vector<std::string> split_names(const std::string &text);
