@@ -110,8 +110,8 @@ private:
     }
 
     // Every input on more than one user button of one context, one note per
-    // set of buttons that clash on it (clash_sets), at the line that bound
-    // it to the set's second button and in the order of those bindings.
+    // set of buttons that clash on it (clash_sets), at the line of the
+    // binding that made the first clash and in the order of those bindings.
     // Some doubles are meant, so these notes alone leave the status at 0.
     void note_conflicts() {
         std::map<int32_t, std::vector<size_t>> buttons_of;  // distinct buttons' first bindings (in order_) by input code
@@ -126,14 +126,13 @@ private:
             if (uses.size() < 2) continue;
             std::vector<size_t> buttons;
             for (const size_t u : uses) buttons.push_back(order_[u].button);
-            for (const std::vector<size_t> &set : clash_sets(contexts_, buttons)) {
-                if (set.size() < 2) continue;
+            for (const ClashSet &set : clash_sets(contexts_, buttons)) {
                 std::string text = std::string(kel_input_name(code)) + " is bound to more than one user button:";
-                for (size_t i = 0; i < set.size(); ++i) {
-                    const Binding &use = order_[uses[set[i]]];
+                for (size_t i = 0; i < set.members.size(); ++i) {
+                    const Binding &use = order_[uses[set.members[i]]];
                     text += (i ? ", " : " ") + buttons_[use.button] + " (line " + std::to_string(use.line) + ")";
                 }
-                const size_t arises = uses[set[1]];
+                const size_t arises = uses[set.arises];
                 conflicts.push_back({arises, {order_[arises].line, text, true}});
             }
         }

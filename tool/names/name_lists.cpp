@@ -64,10 +64,10 @@ std::string check_list(const std::vector<std::string> &list, const std::vector<s
 }
 
 // The Japanese text, else the English one, in Japanese; the English one in
-// English.  nullptr when the chosen ones are empty.
-const char *in_language(const std::string &english, const std::string &japanese, int language) {
-    if (language == 1 && !japanese.empty()) return japanese.c_str();
-    return english.empty() ? nullptr : english.c_str();
+// English.  nullptr when there is none.
+const char *in_language(const char *english, const char *japanese, int language) {
+    if (language == 1 && japanese != nullptr && *japanese != '\0') return japanese;
+    return english != nullptr && *english != '\0' ? english : nullptr;
 }
 
 // The value of an option: "--name=VALUE" or the next argument.  false when
@@ -146,12 +146,12 @@ void NameLists::refresh() {
 
 const char *NameLists::button_label(size_t button, int language) const {
     if (button >= buttons.size()) return nullptr;
-    const char *english = button_labels_[0][button];
-    const char *japanese = button_labels_[1][button];
-    return in_language(english ? english : "", japanese ? japanese : "", language);
+    return in_language(button_labels_[0][button], button_labels_[1][button], language);
 }
 
-const char *NameLists::title_in(int language) const { return in_language(title[0], title[1], language); }
+const char *NameLists::title_in(int language) const {
+    return in_language(title[0].c_str(), title[1].c_str(), language);
+}
 
 bool share_context(const ButtonContexts &contexts, size_t a, size_t b) {
     if (a >= contexts.size() || b >= contexts.size() || contexts[a].empty() || contexts[b].empty()) return true;
@@ -163,27 +163,28 @@ bool share_context(const ButtonContexts &contexts, size_t a, size_t b) {
     return false;
 }
 
-std::vector<std::vector<size_t>> clash_sets(const ButtonContexts &contexts, const std::vector<size_t> &buttons) {
+std::vector<ClashSet> clash_sets(const ButtonContexts &contexts, const std::vector<size_t> &buttons) {
     // Union by context: each button joins the first one seen in each of its
-    // contexts, and a button in every context joins all.
-    std::vector<size_t> parent(buttons.size());
+    // contexts, and a button in every context joins all.  A join is a clash
+    // that arises at the later of the two.
+    const size_t none = buttons.size();
+    std::vector<size_t> parent(buttons.size()), arises(buttons.size(), none);
     std::iota(parent.begin(), parent.end(), size_t{0});
     const auto root = [&parent](size_t i) {
         while (parent[i] != i) i = parent[i] = parent[parent[i]];
         return i;
     };
     const auto join = [&](size_t i, size_t j) {
-        const size_t a = root(i), b = root(j);
-        parent[std::max(a, b)] = std::min(a, b);
+        const size_t a = root(i), b = root(j), keep = std::min(a, b), gone = std::max(a, b);
+        parent[gone] = keep;
+        arises[keep] = std::min({arises[keep], arises[gone], std::max(i, j)});
     };
     std::map<int, size_t> first_in;
-    bool everywhere_seen = false;
-    size_t everywhere = 0;
+    size_t everywhere = none;
     for (size_t i = 0; i < buttons.size(); ++i) {
         const size_t button = buttons[i];
         if (button >= contexts.size() || contexts[button].empty()) {
-            if (!everywhere_seen) everywhere = i;
-            everywhere_seen = true;
+            if (everywhere == none) everywhere = i;
             continue;
         }
         for (const int context : contexts[button]) {
@@ -191,14 +192,17 @@ std::vector<std::vector<size_t>> clash_sets(const ButtonContexts &contexts, cons
             if (!seen.second) join(i, seen.first->second);
         }
     }
-    if (everywhere_seen)
-        for (size_t i = 0; i < buttons.size(); ++i) join(i, everywhere);
-    std::vector<std::vector<size_t>> sets;
+    if (everywhere != none)
+        for (size_t i = 0; i < buttons.size(); ++i)
+            if (i != everywhere) join(i, everywhere);
+    std::vector<ClashSet> sets;
     std::map<size_t, size_t> set_of_root;
     for (size_t i = 0; i < buttons.size(); ++i) {
-        const auto set = set_of_root.emplace(root(i), sets.size());
-        if (set.second) sets.emplace_back();
-        sets[set.first->second].push_back(i);
+        const size_t r = root(i);
+        if (arises[r] == none) continue;  // alone
+        const auto set = set_of_root.emplace(r, sets.size());
+        if (set.second) sets.push_back({{}, arises[r]});
+        sets[set.first->second].members.push_back(i);
     }
     return sets;
 }

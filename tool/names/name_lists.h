@@ -27,12 +27,19 @@ using ButtonContexts = std::vector<std::vector<int>>;
 // none in common.
 bool share_context(const ButtonContexts &contexts, size_t a, size_t b);
 
-// The sets of buttons (positions, in the order given) that clash: each pair
-// sharing a context is in one set, with every button linked to it through
-// such pairs.  Each set holds indexes into buttons, ascending; the sets come
-// in the order of their first index; a button that shares no context with
-// any other is a set of its own.
-std::vector<std::vector<size_t>> clash_sets(const ButtonContexts &contexts, const std::vector<size_t> &buttons);
+// A set of buttons that clash on one input: indexes into the buttons given
+// to clash_sets, ascending, and the index of the first one that shares a
+// context with one before it.
+struct ClashSet {
+    std::vector<size_t> members;
+    size_t arises = 0;
+};
+
+// The sets of buttons (positions, in the order they took an input) that
+// clash: each pair sharing a context is in one set, with every button
+// linked to it through such pairs.  Sets of one button, which clash with
+// nothing, are left out; the sets come in the order of their first member.
+std::vector<ClashSet> clash_sets(const ButtonContexts &contexts, const std::vector<size_t> &buttons);
 
 // Two name lists and their null-terminated forms for the library, with
 // what a names file says of them.  Each list holds the default names until
