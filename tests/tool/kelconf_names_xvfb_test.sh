@@ -30,15 +30,7 @@ focus_window "$window"
 
 press() { xdotool key --delay 80 "$@"; sleep 0.2; }
 shot() { [ -z "$shots" ] || { sleep 0.3; import -window "$window" "$shots/$1"; }; }
-# The title bar's text, as the window manager reads it.
-title_bar() { xprop -id "$window" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'; }
-wait_title() {
-  for _ in $(seq 30); do
-    [ "$(title_bar)" = "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "title bar '$(title_bar)', expected '$1'"
-}
+wait_title() { wait_window_title "$window" "$1" || fail "title bar '$(window_title "$window")', expected '$1'"; }
 wait_line() {
   for _ in $(seq 50); do
     grep -qxF -- "$1" "$work/out.log" && return 0

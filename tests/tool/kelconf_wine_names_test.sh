@@ -34,13 +34,8 @@ start_xvfb "$work" 640x800 || fail "Xvfb did not start"
 mkdir -p "$work/game"
 cp "$data/maze.names" "$work/game/maze.names"
 
-title_bar() { xprop -id "$window" _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'; }
 wait_title() {
-  for _ in $(seq 50); do
-    [ "$(title_bar)" = "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "code page $code_page: title bar '$(title_bar)', expected '$1'"
+  wait_window_title "$window" "$1" || fail "code page $code_page: title bar '$(window_title "$window")', expected '$1'"
 }
 press() { xdotool key --delay 100 "$@"; sleep 0.3; }
 
@@ -59,7 +54,7 @@ session() {
   press Right                # the language row: Japanese
   wait_title "$3"
   sleep 0.5
-  [ "$(title_bar)" = "$3" ] || fail "code page $code_page: title bar '$(title_bar)' after the switch"
+  [ "$(window_title "$window")" = "$3" ] || fail "code page $code_page: title bar '$(window_title "$window")' after the switch"
   [ -z "$shots" ] || import -window "$window" "$shots/kelconf-win-names-$code_page.png"
   press Escape Return
   local status=0

@@ -47,32 +47,9 @@ const SDL_Color kBlue = {0, 0, 255, 0};
 
 SDL_Color cursor_colour() { return menu.capture ? kBlue : kRed; }
 
-// A text as it is, without translation: a game's title or label.
-void draw_as_is(const char *text, int column, int row, SDL_Color colour) {
-    if (text == nullptr || current_font == nullptr || menu.screen == nullptr) return;
-    SDL_Surface *rendered = TTF_RenderUTF8_Solid(current_font, text, colour);
-    if (rendered == nullptr) return;  // an empty text renders to nothing
-    SDL_Rect at;
-    at.x = static_cast<Sint16>(160 * column + 20);
-    at.y = static_cast<Sint16>(20 * row + 60);
-    at.w = at.h = 0;
-    SDL_BlitSurface(rendered, nullptr, menu.screen, &at);
-    SDL_FreeSurface(rendered);
-}
-
 int text_width(const std::string &text) {
     int width = 0, height = 0;
     return TTF_SizeUTF8(current_font, text.c_str(), &width, &height) == 0 ? width : 0;
-}
-
-// The title bar: the shown title where it can show it whole (title_bar.h),
-// else the English one.  Given to SDL only when it changes.
-void show_caption() {
-    const char *english = menu.names != nullptr ? menu.names->title_in(0) : nullptr;
-    const char *caption = title_bar_shows(shown_title()) ? shown_title() : english != nullptr ? english : kToolTitle;
-    char *now = nullptr;
-    SDL_WM_GetCaption(&now, nullptr);
-    if (now == nullptr || std::strcmp(now, caption) != 0) SDL_WM_SetCaption(caption, caption);
 }
 
 }  // namespace
@@ -116,6 +93,33 @@ const char *shown_title() {
     const char *game = menu.names != nullptr ? menu.names->title_in(menu.language) : nullptr;
     return game != nullptr ? game : translate(kToolTitle);
 }
+
+namespace {
+
+// The title bar: the shown title where it can show it whole (title_bar.h),
+// else the English one.  Given to SDL only when it changes.
+void show_caption() {
+    const char *english = menu.names != nullptr ? menu.names->title_in(0) : nullptr;
+    const char *caption = title_bar_shows(shown_title()) ? shown_title() : english != nullptr ? english : kToolTitle;
+    char *now = nullptr;
+    SDL_WM_GetCaption(&now, nullptr);
+    if (now == nullptr || std::strcmp(now, caption) != 0) SDL_WM_SetCaption(caption, caption);
+}
+
+// A text as it is, without translation: a game's title or label.
+void draw_as_is(const char *text, int column, int row, SDL_Color colour) {
+    if (text == nullptr || current_font == nullptr || menu.screen == nullptr) return;
+    SDL_Surface *rendered = TTF_RenderUTF8_Solid(current_font, text, colour);
+    if (rendered == nullptr) return;  // an empty text renders to nothing
+    SDL_Rect at;
+    at.x = static_cast<Sint16>(160 * column + 20);
+    at.y = static_cast<Sint16>(20 * row + 60);
+    at.w = at.h = 0;
+    SDL_BlitSurface(rendered, nullptr, menu.screen, &at);
+    SDL_FreeSurface(rendered);
+}
+
+}  // namespace
 
 void draw_text(const char *text, int column, int row, SDL_Color colour) {
     draw_as_is(translate(text), column, row, colour);
