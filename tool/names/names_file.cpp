@@ -92,7 +92,7 @@ std::string check_text(const std::vector<Token> &tokens, size_t names, const std
     if (tokens.size() > names + 2) {
         for (size_t k = names + 1; k < tokens.size(); ++k)
             if (tokens[k].quoted) return "only a comment may follow the text of " + keyword;
-        return "a text with spaces is written in quotes: " + keyword + (names ? " NAME" : "") + " \"...\"";
+        return "a text of more than one word is written in quotes: " + keyword + (names ? " NAME" : "") + " \"...\"";
     }
     const std::string &text = tokens.back().text;
     if (text.empty()) return "an empty text";
