@@ -201,11 +201,13 @@ TEST_F(NameListsTest, NamesFile) {
         {"a tab in a text", "title \"Maze\tDuel\"\n", ":1: the text holds a control character"},
         {"a second title", "title Maze\ntitle_ja 迷路\ntitle Duel\n", ":3: a second title line (the first is line 1)"},
         {"a second label", "buttons A\nlabel A Fire\nlabel A Shoot\n",
-         ":3: A has an English label already (" + std::string("PATH") + ":2)"},
+         ":3: A has an English label already (line 2)"},
+        {"a second Japanese label", "buttons A\nlabel_ja A 火\nlabel A Fire\nlabel_ja A 炎\n",
+         ":4: A has a Japanese label already (line 2)"},
         {"a label of no listed name", "buttons A\nlabel_ja B ボタン\n", ":2: B is neither a button name nor a group name"},
         {"a context of no listed name", "buttons A\ncontext menu A B\n", ":2: B is neither a button name nor a group name"},
         {"a name twice in one context", "buttons A\ncontext menu A\ncontext menu A\n",
-         ":3: A is in context menu already (PATH:2)"},
+         ":3: A is in context menu already (line 2)"},
         {"a context that is no word", "buttons A\ncontext menu-1 A\n",
          ":2: \"menu-1\" is not a context name (only letters, digits and _)"},
     };
@@ -214,8 +216,7 @@ TEST_F(NameListsTest, NamesFile) {
         const std::string path = file("game.names", c.text);
         const CommandLine line = parse({"--names", path});
         if (c.given[0] == ':') {
-            std::string expected = path + c.given;
-            for (size_t at; (at = expected.find("PATH")) != std::string::npos;) expected.replace(at, 4, path);
+            const std::string expected = path + c.given;
             EXPECT_EQ(line.action, CommandLine::usage_error);
             EXPECT_EQ(line.error, expected);
             continue;

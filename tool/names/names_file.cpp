@@ -7,7 +7,7 @@
 
 #include "kel_internal.h"
 
-#include <cstring>
+#include <cstdint>
 
 namespace {
 
@@ -131,21 +131,22 @@ std::string line_title(const std::vector<Token> &tokens, int language, int numbe
     return "";
 }
 
-std::string line_label(const std::vector<Token> &tokens, int language, const std::string &where, NamesFile *file) {
+std::string line_label(const std::vector<Token> &tokens, int language, int number, const std::string &where,
+                       NamesFile *file) {
     if (tokens.size() < 2) return "after " + tokens[0].text + " come a name and its text";
     if (tokens[1].quoted) return "a name is not quoted: \"" + tokens[1].text + "\"";
     const std::string fault = check_text(tokens, 1, tokens[0].text);
     if (!fault.empty()) return fault;
-    for (const NameLabel &label : file->labels[language])
-        if (label.name == tokens[1].text)
-            return tokens[1].text + " has a" + (language ? " Japanese" : "n English") + " label already (" +
-                   label.where + ")";
+    const auto first = file->label_line[language].emplace(tokens[1].text, number);
+    if (!first.second)
+        return tokens[1].text + " has a" + (language ? " Japanese" : "n English") + " label already (line " +
+               std::to_string(first.first->second) + ")";
     file->labels[language].push_back({tokens[1].text, tokens[2].text, where});
     file->has_labels[language] = true;
     return "";
 }
 
-std::string line_context(const std::vector<Token> &tokens, const std::string &where, NamesFile *file) {
+std::string line_context(const std::vector<Token> &tokens, int number, const std::string &where, NamesFile *file) {
     std::string fault = check_names(tokens, 1);
     if (!fault.empty()) return fault;
     if (tokens.size() < 2) return "after context comes the context's name";
@@ -154,9 +155,10 @@ std::string line_context(const std::vector<Token> &tokens, const std::string &wh
         if (!kel_is_word_char(static_cast<unsigned char>(c)))
             return "\"" + context + "\" is not a context name (only letters, digits and _)";
     for (size_t k = 2; k < tokens.size(); ++k) {
-        for (const ContextMember &member : file->contexts)
-            if (member.context == context && member.name == tokens[k].text)
-                return tokens[k].text + " is in context " + context + " already (" + member.where + ")";
+        const auto first = file->member_line.emplace(std::make_pair(context, tokens[k].text), number);
+        if (!first.second)
+            return tokens[k].text + " is in context " + context + " already (line " +
+                   std::to_string(first.first->second) + ")";
         file->contexts.push_back({context, tokens[k].text, where});
     }
     file->has_contexts = true;
@@ -185,9 +187,9 @@ std::string take_names_line(std::string line, int number, NamesFile *file) {
         } else if (keyword.text == "title" || keyword.text == "title_ja") {
             fault = line_title(tokens, keyword.text == "title_ja", number, file);
         } else if (keyword.text == "label" || keyword.text == "label_ja") {
-            fault = line_label(tokens, keyword.text == "label_ja", where, file);
+            fault = line_label(tokens, keyword.text == "label_ja", number, where, file);
         } else if (keyword.text == "context") {
-            fault = line_context(tokens, where, file);
+            fault = line_context(tokens, number, where, file);
         } else {
             fault = std::string("a line begins with ") + kKeywords + ", not \"" + keyword.text + "\"";
         }

@@ -5,7 +5,9 @@
 
 #include "name_lists.h"
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 // What one names file gave, by kind of line.  A kind the file has replaces
@@ -18,6 +20,8 @@ struct NamesFile {
     int title_line[2] = {0, 0};          // 0 while no title line came
     std::vector<NameLabel> labels[2];
     std::vector<ContextMember> contexts;
+    std::map<std::string, int> label_line[2];                          // by name
+    std::map<std::pair<std::string, std::string>, int> member_line;  // by context and name
     bool has_labels[2] = {false, false};
     bool has_contexts = false;
     bool has_any = false;  // a line of any kind
