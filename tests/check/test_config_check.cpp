@@ -60,6 +60,35 @@ TEST(ConfigCheck, NotesEachKindOfMistake) {
     }
 }
 
+// Under contexts an input on several buttons is noted once per set of
+// buttons that clash on it, at the line where the first clash arises;
+// buttons that share no context are no conflict.
+TEST(ConfigCheck, ConflictsWithinContexts) {
+    kel_init_key_names();
+    const char *const buttons[] = {"M1", "P1", "M2", "P2", "ANY", nullptr};
+    const char *const groups[] = {nullptr};
+    const ButtonContexts contexts = {{0}, {1}, {0}, {1}, {}};
+    const struct {
+        const char *what, *text, *notes;
+    } cases[] = {
+        {"across contexts", "M1 = KELK_x\nP1 = KELK_x\n", ""},
+        {"within each context",
+         "M1 = KELK_x KELK_y\nP1 = KELK_x\nM2 = KELK_y KELK_x\nP2 = KELK_x\n",
+         "x:3: KELK_y is bound to more than one user button: M1 (line 1), M2 (line 3)\n"
+         "x:3: KELK_x is bound to more than one user button: M1 (line 1), M2 (line 3)\n"
+         "x:4: KELK_x is bound to more than one user button: P1 (line 2), P2 (line 4)\n"},
+        {"a button in every context joins them",
+         "P1 = KELK_x\nM1 = KELK_x\nANY = KELK_x\n",
+         "x:3: KELK_x is bound to more than one user button: P1 (line 1), M1 (line 2), ANY (line 3)\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const CheckResult result = check_config_text(c.text, buttons, groups, contexts);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(format_check("x", result), c.notes);
+    }
+}
+
 TEST(ConfigCheck, NearestName) {
     const std::vector<std::string> keys = {"KELK_a", "KELK_A", "KELK_q", "KELK_1", "KELK_RETURN", "AB"};
     const struct {

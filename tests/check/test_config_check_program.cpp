@@ -130,6 +130,32 @@ TEST(ConfigCheckProgram, ExitStatusAndOutput) {
         EXPECT_NE(run.out.find("--names FILE"), std::string::npos);
         EXPECT_EQ(run.err, "");
     }
+    // The maze game's menu and play buttons share the arrows, Return, Space
+    // and Escape: no conflict in two contexts; seven with them merged, and
+    // as many without contexts.
+    const fs::path data = KEL_DATA "/check";
+    const std::string clashes = read_file(data / "maze_one_context.out");
+    ASSERT_NE(clashes, "");
+    const struct {
+        const char *args;
+        std::string out;
+    } maze[] = {
+        {"--names maze.names maze.conf", ""},
+        {"--names maze_one_context.names maze.conf", clashes},
+        {"--names maze.names --groups=P1_MOVE,P2_MOVE --buttons=MENU_UP,MENU_DOWN,MENU_LEFT,MENU_RIGHT,MENU_OK,"
+         "MENU_BACK,P1_UP,P1_DOWN,P1_LEFT,P1_RIGHT,P1_DIG,P2_UP,P2_DOWN,P2_LEFT,P2_RIGHT,P2_DIG,PAUSE maze.conf",
+         ""},
+        {"--groups=P1_MOVE,P2_MOVE --buttons=MENU_UP,MENU_DOWN,MENU_LEFT,MENU_RIGHT,MENU_OK,MENU_BACK,P1_UP,"
+         "P1_DOWN,P1_LEFT,P1_RIGHT,P1_DIG,P2_UP,P2_DOWN,P2_LEFT,P2_RIGHT,P2_DIG,PAUSE maze.conf",
+         clashes},
+    };
+    for (const auto &c : maze) {
+        SCOPED_TRACE(c.args);
+        const CheckRun run = run_check(data, c.args);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, "");
+    }
     const CheckRun full = run_check(dir, "--help >/dev/full");
     EXPECT_EQ(full.status, 1);
     EXPECT_EQ(full.err, "kelconf_check: cannot write to standard output\n");

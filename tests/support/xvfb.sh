@@ -142,3 +142,21 @@ joystick_records() {
     done
     printf %b "$records" >&"$fd"
 }
+
+#   window_title WINDOW
+# The window's title as the window manager reads it (_NET_WM_NAME, UTF-8);
+# empty when it has none.
+window_title() {
+    xprop -id "$1" _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'
+}
+
+#   wait_window_title WINDOW TITLE [SECONDS]
+# Waits up to SECONDS (default 5) until WINDOW's title is TITLE; returns 1
+# when it does not become so.
+wait_window_title() {
+    for _ in $(seq $((${3:-5} * 10))); do
+        [ "$(window_title "$1")" = "$2" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}

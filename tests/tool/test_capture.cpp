@@ -235,4 +235,40 @@ TEST_F(BindingCapture, SaysWhichOtherButtonsTheInputIsOn) {
     }
 }
 
+// Under a game's contexts only the buttons read in one context with the
+// captured one are named: a button in no context is read in all of them.
+TEST_F(BindingCapture, NamesOtherButtonsOfItsContextsOnly) {
+    NameLists names;
+    names.buttons = {"MENU_OK", "P1_FIRE", "P2_FIRE", "PAUSE", "BACK"};
+    names.buttons_given = true;
+    names.contexts = {{"menu", "MENU_OK", ""}, {"play", "P1_FIRE", ""}, {"play", "P2_FIRE", ""},
+                      {"menu", "BACK", ""}, {"play", "BACK", ""}};
+    names.refresh();
+    const struct {
+        const char *what;
+        int row;  // 2 MENU_OK ... 6 BACK
+        int32_t code;
+        const char *printed;
+    } cases[] = {
+        {"within play, not across to the menu", 3, KELK_RETURN, "KELK_RETURN is also bound to P2_FIRE\n"},
+        {"across contexts only", 2, KELK_x, ""},
+        {"a button in no context", 2, KELK_ESCAPE, "KELK_ESCAPE is also bound to PAUSE\n"},
+        {"a button in both contexts", 6, KELK_RETURN,
+         "KELK_RETURN is also bound to MENU_OK\nKELK_RETURN is also bound to P2_FIRE\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(kel_init(), 0);
+        menu_setup(nullptr, "unused.conf", 0, &names);
+        ASSERT_EQ(kel_add_binding(0, KELK_RETURN), 0);
+        ASSERT_EQ(kel_add_binding(1, KELK_x), 0);
+        ASSERT_EQ(kel_add_binding(2, KELK_RETURN), 0);
+        ASSERT_EQ(kel_add_binding(3, KELK_ESCAPE), 0);
+        menu.cursor_row = c.row;
+        menu.cursor_column = 1;
+        menu.capture = 1;
+        EXPECT_EQ(printed_by([&] { capture_binding(c.code); }), c.printed);
+    }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // The drawn screen: where texts land, which one carries the cursor colour,
 // and the interface texts in Japanese.
 #include "font_discovery.h"
+#include "title_bar.h"
 #include "tool_fixture.h"
 
 #include <SDL_ttf.h>
@@ -192,6 +193,87 @@ TEST_F(Drawing, ALongListScrollsToTheCursor) {
     EXPECT_TRUE(shows_text("language", 0, 0));
     EXPECT_TRUE(shows_text("B27", 0, 29));
     EXPECT_TRUE(shows_text("Saved!", 0, 31));
+}
+
+std::string caption() {
+    char *title = nullptr;
+    SDL_WM_GetCaption(&title, nullptr);
+    return title != nullptr ? title : "";
+}
+
+int width_of(const std::string &text) {
+    int width = 0, height = 0;
+    EXPECT_EQ(TTF_SizeUTF8(current_font, text.c_str(), &width, &height), 0);
+    return width;
+}
+
+// A game's title on top and in the title bar, and its labels in the rows,
+// in the shown language: a row without a label shows its name, and a label
+// too wide for its column is cut before an ellipsis.
+TEST_F(Drawing, AGamesTitleAndLabels) {
+    const std::string long_label = "Back to the previous menu, or out of the game";
+    NameLists names;
+    names.buttons = {"MENU_OK", "P1_FIRE", "MENU_BACK", "A_BUTTON"};
+    names.buttons_given = true;
+    names.title[0] = "Maze Duel";
+    names.title[1] = "迷路デュエル";
+    names.labels[0] = {{"MENU_OK", "Select", ""}, {"MENU_BACK", long_label, ""}};
+    names.labels[1] = {{"MENU_OK", "決定", ""}};
+    names.refresh();
+    menu_setup(screen_, "unused.conf", 0, &names);
+    const std::string cut = fitted_text(long_label.c_str(), 152);
+    EXPECT_LT(cut.size(), long_label.size());
+    EXPECT_EQ(cut.compare(0, 6, "Back t"), 0) << cut;
+    EXPECT_EQ(cut.substr(cut.size() - 3), TTF_GlyphIsProvided(current_font, 0x2026) ? "\u2026" : "...");
+    EXPECT_LE(width_of(cut), 152);
+    EXPECT_EQ(fitted_text("Select", 152), "Select");
+    // The longest start that fits: one character more does not.
+    const std::string word = "Supercalifragilisticexpialidocious";
+    const std::string word_cut = fitted_text(word.c_str(), 100);
+    const size_t kept = word_cut.size() - 3;  // before the ellipsis, "\u2026" or "..."
+    ASSERT_EQ(word_cut.compare(0, kept, word, 0, kept), 0);
+    EXPECT_LE(width_of(word_cut), 100);
+    EXPECT_GT(width_of(word.substr(0, kept + 1) + word_cut.substr(kept)), 100);
+    EXPECT_EQ(fitted_text("迷路デュエル", 30).compare(0, 3, "迷"), 0);  // cut between characters
+
+    const struct {
+        int language;
+        const char *title, *menu_ok;
+    } cases[] = {
+        {0, "Maze Duel", "Select"},
+        {1, "迷路デュエル", "決定"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        menu.language = c.language;
+        draw_menu();
+        EXPECT_TRUE(shows_text(c.title, 0, -2));
+        EXPECT_TRUE(shows_text(c.menu_ok, 0, 2));
+        EXPECT_TRUE(shows_text("P1_FIRE", 0, 3));
+        EXPECT_TRUE(shows_text(cut.c_str(), 0, 4));  // the English label in Japanese too
+        EXPECT_TRUE(shows_text(c.language ? "Aボタン" : "A_BUTTON", 0, 5));
+#ifndef _WIN32
+        EXPECT_EQ(caption(), c.title);
+#endif
+    }
+#ifdef _WIN32
+    // Windows' title bar takes the ANSI code page: the English title where
+    // it cannot hold the Japanese one (Wine's, here).
+    EXPECT_EQ(caption(), title_bar_shows("迷路デュエル") ? "迷路デュエル" : "Maze Duel");
+#endif
+    // A title far wider than the window is cut to it too.
+    names.title[0] = std::string(200, 'W');
+    names.refresh();
+    menu_setup(screen_, "unused.conf", 0, &names);
+    draw_menu();
+    EXPECT_TRUE(shows_text(fitted_text(names.title[0].c_str(), 480 - 40).c_str(), 0, -2));
+    EXPECT_EQ(caption(), names.title[0]);
+
+    // Without a game's title: the tool's own.
+    menu_setup(screen_, "unused.conf", 0);
+    draw_menu();
+    EXPECT_TRUE(shows_text("Kelmor config tool", 0, -2));
+    EXPECT_EQ(caption(), "Kelmor config tool");
 }
 
 TEST_F(Drawing, StatusLineTwoRowsBelowQuit) {

@@ -65,8 +65,8 @@ std::string with_suggestion(std::string text, const std::string &word, NameFinde
 
 class Checker {
 public:
-    Checker(const char *const *button_names, const char *const *group_names)
-        : buttons_(list_of(button_names)), groups_(list_of(group_names)) {
+    Checker(const char *const *button_names, const char *const *group_names, const ButtonContexts &contexts)
+        : buttons_(list_of(button_names)), groups_(list_of(group_names)), contexts_(contexts) {
         result_.bindings.resize(buttons_.size());
         binding_lines_.resize(buttons_.size());
         result_.groups.resize(groups_.size());
@@ -109,28 +109,37 @@ private:
         result_.notes.push_back({line, std::move(text)});
     }
 
-    // Every input on more than one user button, noted at the line that
-    // bound it to its second one and in the order of those bindings.  Some
-    // doubles are meant, so these notes alone leave the status at 0.
+    // Every input on more than one user button of one context, one note per
+    // set of buttons that clash on it (clash_sets), at the line of the
+    // binding that made the first clash and in the order of those bindings.
+    // Some doubles are meant, so these notes alone leave the status at 0.
     void note_conflicts() {
-        std::map<int32_t, std::vector<Binding>> buttons_of;  // distinct buttons by input code
-        std::vector<int32_t> conflicting;                   // in the order they arise
-        for (const Binding &binding : order_) {
-            std::vector<Binding> &uses = buttons_of[binding.code];
+        std::map<int32_t, std::vector<size_t>> buttons_of;  // distinct buttons' first bindings (in order_) by input code
+        for (size_t i = 0; i < order_.size(); ++i) {
+            std::vector<size_t> &uses = buttons_of[order_[i].code];
             const bool known = std::any_of(uses.begin(), uses.end(),
-                                           [&](const Binding &u) { return u.button == binding.button; });
-            if (known) continue;
-            uses.push_back(binding);
-            if (uses.size() == 2) conflicting.push_back(binding.code);
+                                           [&](size_t u) { return order_[u].button == order_[i].button; });
+            if (!known) uses.push_back(i);
         }
+        std::vector<std::pair<size_t, CheckNote>> conflicts;  // by the binding they arise at
+        for (const auto &[code, uses] : buttons_of) {
+            if (uses.size() < 2) continue;
+            std::vector<size_t> buttons;
+            for (const size_t u : uses) buttons.push_back(order_[u].button);
+            for (const ClashSet &set : clash_sets(contexts_, buttons)) {
+                std::string text = std::string(kel_input_name(code)) + " is bound to more than one user button:";
+                for (size_t i = 0; i < set.members.size(); ++i) {
+                    const Binding &use = order_[uses[set.members[i]]];
+                    text += (i ? ", " : " ") + buttons_[use.button] + " (line " + std::to_string(use.line) + ")";
+                }
+                const size_t arises = uses[set.arises];
+                conflicts.push_back({arises, {order_[arises].line, text, true}});
+            }
+        }
+        std::sort(conflicts.begin(), conflicts.end(),
+                  [](const auto &x, const auto &y) { return x.first < y.first; });
         const auto plain = static_cast<std::ptrdiff_t>(result_.notes.size());
-        for (const int32_t code : conflicting) {
-            const std::vector<Binding> &uses = buttons_of[code];
-            std::string text = std::string(kel_input_name(code)) + " is bound to more than one user button:";
-            for (size_t i = 0; i < uses.size(); ++i)
-                text += (i ? ", " : " ") + buttons_[uses[i].button] + " (line " + std::to_string(uses[i].line) + ")";
-            result_.notes.push_back({uses[1].line, text, true});
-        }
+        for (auto &conflict : conflicts) result_.notes.push_back(std::move(conflict.second));
         std::inplace_merge(result_.notes.begin(), result_.notes.begin() + plain, result_.notes.end(),
                            [](const CheckNote &x, const CheckNote &y) { return x.line < y.line; });
     }
@@ -231,6 +240,7 @@ private:
     }
 
     const std::vector<std::string> buttons_, groups_;
+    const ButtonContexts &contexts_;
     std::unique_ptr<NameFinder> first_words_, inputs_, entries_;
     std::vector<std::vector<int64_t>> binding_lines_;  // the line of each binding
     struct Binding {
@@ -252,12 +262,12 @@ CheckResult cannot_read(const std::string &why) {
 }  // namespace
 
 CheckResult check_config_text(const std::string &text, const char *const *button_names,
-                              const char *const *group_names) {
-    return Checker(button_names, group_names).run(text);
+                              const char *const *group_names, const ButtonContexts &contexts) {
+    return Checker(button_names, group_names, contexts).run(text);
 }
 
 CheckResult check_config_file(const char *path, const char *const *button_names,
-                              const char *const *group_names) {
+                              const char *const *group_names, const ButtonContexts &contexts) {
     // The library's open: a directory, a device or a FIFO is refused once
     // open, so nothing can block, whatever the path turns into meanwhile.
     bool not_regular = false;
@@ -270,7 +280,7 @@ CheckResult check_config_file(const char *path, const char *const *button_names,
     char buffer[8192];
     for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0;) text.append(buffer, n);
     if (std::ferror(file.get())) return cannot_read("read error");
-    return check_config_text(text, button_names, group_names);
+    return check_config_text(text, button_names, group_names, contexts);
 }
 
 std::string format_check(const std::string &path, const CheckResult &result) {

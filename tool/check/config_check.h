@@ -4,6 +4,7 @@
 #define KELCONF_CONFIG_CHECK_H
 
 #include "kelmor.h"
+#include "name_lists.h"
 #include "nearest_name.h"
 
 #include <array>
@@ -31,16 +32,20 @@ struct CheckResult {
     std::array<std::array<int32_t, 4>, 2> thresholds{};
 };
 
-// Checks a file's text against the given null-terminated name lists.  The
-// key-name table must have been filled (kel_init_key_names).
+// Checks a file's text against the given null-terminated name lists.  An
+// input on several user buttons is noted only for buttons that share a
+// context (contexts: by position in button_names; none, every button in
+// every context).  The key-name table must have been filled
+// (kel_init_key_names).
 CheckResult check_config_text(const std::string &text, const char *const *button_names,
-                              const char *const *group_names);
+                              const char *const *group_names, const ButtonContexts &contexts = ButtonContexts());
 
 // Reads path and checks it with the name lists (the default ones unless
-// given); status 2 when path is not a regular file (after following links)
-// or cannot be read.
+// given) and the contexts; status 2 when path is not a regular file (after
+// following links) or cannot be read.
 CheckResult check_config_file(const char *path, const char *const *button_names = kel_default_button_names,
-                              const char *const *group_names = kel_default_group_names);
+                              const char *const *group_names = kel_default_group_names,
+                              const ButtonContexts &contexts = ButtonContexts());
 
 // Everything the checker prints for a result, one "PATH:LINE: text\n" a note
 // (standard output), or "Kelmor: cannot read PATH: why\n" (standard error).

@@ -28,13 +28,15 @@ void print_usage() {
         "that name no threshold, group lines without four entries that resolve,\n"
         "bindings beyond the eighth, inputs bound twice to one user button, and a\n"
         "last line without a line end.  It also notes each input bound to more\n"
-        "than one user button.  The files are only read.\n"
+        "than one user button (of one context, when a names file gives\n"
+        "contexts).  The files are only read.\n"
         "\n"
         "A game's own names, as utf_kelconf takes them:\n"
         "  --buttons NAME,...     the user-button names (default A_BUTTON ... END_BUTTON)\n"
         "  --groups NAME,...      the direction-group names (default AXIS1,AXIS2)\n"
         "  --names FILE           both from a file of \"buttons NAME ...\" and\n"
-        "                         \"groups NAME ...\" lines\n"
+        "                         \"groups NAME ...\" lines, with its contexts\n"
+        "                         (\"context CONTEXT NAME ...\")\n"
         "\n"
         "Exit status, the worst over all files:\n"
         "  0  nothing to report (inputs on several user buttons are only noted)\n"
@@ -68,8 +70,8 @@ int main(int argc, char **argv) {
     if (paths.empty()) paths.emplace_back(kDefaultConfigPath);
     int worst = 0;
     for (const std::string &path : paths) {
-        const CheckResult result =
-            check_config_file(path.c_str(), line.names.button_names(), line.names.group_names());
+        const CheckResult result = check_config_file(path.c_str(), line.names.button_names(),
+                                                     line.names.group_names(), line.names.button_contexts());
         const std::string out = format_check(path, result);
         // Notes and the end of a read go to their own streams, in order.
         std::fflush(stdout);

@@ -28,13 +28,17 @@ void reset_calibration() {
 namespace {
 
 // One input on two user buttons is players' most common rebinding mistake:
-// the console names every other listed button that the new binding is on.
+// the console names every other listed button that the new binding is on
+// and that is read in one context with this one.
 void report_other_buttons(int button, int32_t code) {
     const char *input = kel_input_name(code);
     if (input == nullptr) return;
     const char *const *names = menu.button_names;
     for (int32_t i = 0; names != nullptr && names[i] != nullptr && i < kel_button_count; ++i) {
         if (i == button) continue;
+        if (menu.names != nullptr && !share_context(menu.names->button_contexts(), static_cast<size_t>(button),
+                                                    static_cast<size_t>(i)))
+            continue;
         for (int k = 0; k < KEL_MAX_BINDINGS && kel_bindings[i][k] != KEL_UNUSED; ++k) {
             if (kel_bindings[i][k] != code) continue;
             std::printf("%s is also bound to %s\n", input, names[i]);

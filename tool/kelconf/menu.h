@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
 
 // ---- Menu state and row layout -------------------------------------------
 
@@ -23,6 +24,7 @@ struct MenuState {
     int joystick_count; // 0, 1 or 2
     const char *const *button_names;  // user-button names in row order
     const char *const *group_names;
+    const NameLists *names;  // a game's title, labels and contexts; nullptr without
     bool every_button_row;  // a game's list: every listed button has a row
     SDL_Surface *screen;
     const char *config_path;
@@ -112,6 +114,12 @@ void calibrate_joystick(const SDL_Event *event);
 
 // Text after translation into the current language.
 const char *translate(const char *text);
+// A text as it fits in width pixels of the current font: whole, or cut
+// where it leaves room for an ellipsis after it.
+std::string fitted_text(const char *text, int width);
+// The title of the top line and the title bar: the game's in the current
+// language, else the tool's own.
+const char *shown_title();
 void draw_text(const char *text, int column, int row, SDL_Color colour);
 void draw_label(const char *text, int column, int row);
 void draw_value(const char *text, int row);

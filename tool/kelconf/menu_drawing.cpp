@@ -3,15 +3,20 @@
 
 #include "font_discovery.h"
 #include "kelmor.h"
+#include "title_bar.h"
 
 #include <SDL_ttf.h>
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
 const char *const kLanguageNames[2] = {"english", "japanese"};
+const char kToolTitle[] = "Kelmor config tool";
+// A row's name or label stays this far left of the bindings' column.
+const int kNameWidth = 160 - 8;
 
 // English key and Japanese text of every translated interface text.
 const char *const kTranslations[19][2] = {
@@ -42,6 +47,11 @@ const SDL_Color kBlue = {0, 0, 255, 0};
 
 SDL_Color cursor_colour() { return menu.capture ? kBlue : kRed; }
 
+int text_width(const std::string &text) {
+    int width = 0, height = 0;
+    return TTF_SizeUTF8(current_font, text.c_str(), &width, &height) == 0 ? width : 0;
+}
+
 }  // namespace
 
 const char *translate(const char *text) {
@@ -51,8 +61,53 @@ const char *translate(const char *text) {
     return text;
 }
 
-void draw_text(const char *text, int column, int row, SDL_Color colour) {
-    text = translate(text);
+std::string fitted_text(const char *text, int width) {
+    if (text == nullptr) return "";
+    const std::string whole = text;
+    if (current_font == nullptr || text_width(whole) <= width) return whole;
+    // The fonts the tool takes have "…"; a font without it gets "...".
+    const std::string ellipsis = TTF_GlyphIsProvided(current_font, 0x2026) ? "\u2026" : "...";
+    const auto cut = [&](size_t bytes) {
+        std::string part = whole.substr(0, bytes);
+        while (!part.empty() && part.back() == ' ') part.pop_back();
+        return part + ellipsis;
+    };
+    // The longest start of whole, ending before a character, that fits.
+    std::vector<size_t> ends;
+    for (size_t i = 1; i < whole.size(); ++i)
+        if ((static_cast<unsigned char>(whole[i]) & 0xC0u) != 0x80u) ends.push_back(i);
+    size_t low = 0, high = ends.size(), best = 0;
+    while (low < high) {
+        const size_t middle = (low + high) / 2;
+        if (text_width(cut(ends[middle])) <= width) {
+            best = ends[middle];
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return cut(best);
+}
+
+const char *shown_title() {
+    const char *game = menu.names != nullptr ? menu.names->title_in(menu.language) : nullptr;
+    return game != nullptr ? game : translate(kToolTitle);
+}
+
+namespace {
+
+// The title bar: the shown title where it can show it whole (title_bar.h),
+// else the English one.  Given to SDL only when it changes.
+void show_caption() {
+    const char *english = menu.names != nullptr ? menu.names->title_in(0) : nullptr;
+    const char *caption = title_bar_shows(shown_title()) ? shown_title() : english != nullptr ? english : kToolTitle;
+    char *now = nullptr;
+    SDL_WM_GetCaption(&now, nullptr);
+    if (now == nullptr || std::strcmp(now, caption) != 0) SDL_WM_SetCaption(caption, caption);
+}
+
+// A text as it is, without translation: a game's title or label.
+void draw_as_is(const char *text, int column, int row, SDL_Color colour) {
     if (text == nullptr || current_font == nullptr || menu.screen == nullptr) return;
     SDL_Surface *rendered = TTF_RenderUTF8_Solid(current_font, text, colour);
     if (rendered == nullptr) return;  // an empty text renders to nothing
@@ -62,6 +117,12 @@ void draw_text(const char *text, int column, int row, SDL_Color colour) {
     at.w = at.h = 0;
     SDL_BlitSurface(rendered, nullptr, menu.screen, &at);
     SDL_FreeSurface(rendered);
+}
+
+}  // namespace
+
+void draw_text(const char *text, int column, int row, SDL_Color colour) {
+    draw_as_is(translate(text), column, row, colour);
 }
 
 void draw_label(const char *text, int column, int row) {
@@ -79,7 +140,8 @@ void draw_menu() {
     if (menu.screen == nullptr) return;
     scroll_to_cursor();
     SDL_FillRect(menu.screen, nullptr, SDL_MapRGB(menu.screen->format, 255, 255, 255));
-    draw_text("Kelmor config tool", 0, -2, kBlack);
+    show_caption();
+    draw_as_is(fitted_text(shown_title(), menu.screen->w - 40).c_str(), 0, -2, kBlack);
     draw_label("language", 0, 0);
     draw_value(kLanguageNames[menu.language == 1 ? 1 : 0], 0);
     draw_label("font", 0, 1);
@@ -94,7 +156,11 @@ void draw_menu() {
             ++row;
             return false;
         }
-        draw_label(menu.button_names[button], 0, row);
+        // The game's label in the shown language, else the name (the
+        // tool's own Japanese for the default names), cut to its column.
+        const char *label = menu.names != nullptr ? menu.names->button_label(button, menu.language) : nullptr;
+        draw_as_is(fitted_text(label != nullptr ? label : translate(menu.button_names[button]), kNameWidth).c_str(),
+                   0, grid_row(row), kBlack);
         bool cursor_cell_drawn = false;
         for (int k = 0; k < 2 && kel_bindings[button][k] != KEL_UNUSED; ++k) {
             const char *name = kel_input_name(kel_bindings[button][k]);

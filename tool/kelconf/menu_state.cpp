@@ -35,6 +35,7 @@ void menu_setup(SDL_Surface *screen, const char *config_path, int joystick_count
     menu.capture = 0;
     menu.button_names = names != nullptr ? names->button_names() : kel_default_button_names;
     menu.group_names = names != nullptr ? names->group_names() : kel_default_group_names;
+    menu.names = names;
     menu.every_button_row = names != nullptr && names->buttons_given;
     const int32_t listed = names != nullptr ? static_cast<int32_t>(names->buttons.size()) : 0;
     if (menu.every_button_row && kel_button_count < listed) kel_resize_buttons(listed);

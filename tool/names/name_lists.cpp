@@ -1,14 +1,17 @@
 // The shared options and the checks of a game's names.
 #include "name_lists.h"
+#include "names_file.h"
 
 #include "kel_internal.h"
 #include "kelmor.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <numeric>
 #include <set>
-#include <sstream>
 
 const char *const kDefaultConfigPath = "save/key.conf";
 
@@ -43,14 +46,28 @@ std::string check_name(const std::string &name) {
     return "";
 }
 
-std::string check_list(const std::vector<std::string> &list, const char *what) {
+// "PATH:LINE: " of the i-th name when a names file gave it.
+std::string where_of(const std::vector<std::string> &where, size_t i) {
+    return i < where.size() && !where[i].empty() ? where[i] + ": " : "";
+}
+
+std::string check_list(const std::vector<std::string> &list, const std::vector<std::string> &where,
+                       const char *what) {
     std::set<std::string> seen;
-    for (const std::string &name : list) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        const std::string &name = list[i];
         const std::string fault = check_name(name);
-        if (!fault.empty()) return std::string(what) + ": " + fault;
-        if (!seen.insert(name).second) return std::string(what) + ": " + name + " is listed twice";
+        if (!fault.empty()) return where_of(where, i) + what + ": " + fault;
+        if (!seen.insert(name).second) return where_of(where, i) + what + ": " + name + " is listed twice";
     }
     return "";
+}
+
+// The Japanese text, else the English one, in Japanese; the English one in
+// English.  nullptr when there is none.
+const char *in_language(const char *english, const char *japanese, int language) {
+    if (language == 1 && japanese != nullptr && *japanese != '\0') return japanese;
+    return english != nullptr && *english != '\0' ? english : nullptr;
 }
 
 // The value of an option: "--name=VALUE" or the next argument.  false when
@@ -81,23 +98,113 @@ NameLists::NameLists()
 }
 
 NameLists::NameLists(const NameLists &other)
-    : buttons(other.buttons), groups(other.groups), buttons_given(other.buttons_given),
-      groups_given(other.groups_given) {
+    : buttons(other.buttons), groups(other.groups), button_where(other.button_where),
+      group_where(other.group_where), buttons_given(other.buttons_given), groups_given(other.groups_given),
+      title{other.title[0], other.title[1]}, labels{other.labels[0], other.labels[1]}, contexts(other.contexts) {
     refresh();
 }
 
 NameLists &NameLists::operator=(const NameLists &other) {
     buttons = other.buttons;
     groups = other.groups;
+    button_where = other.button_where;
+    group_where = other.group_where;
     buttons_given = other.buttons_given;
     groups_given = other.groups_given;
+    for (int language = 0; language < 2; ++language) {
+        title[language] = other.title[language];
+        labels[language] = other.labels[language];
+    }
+    contexts = other.contexts;
     refresh();
     return *this;
 }
 
+// The pointer lists, and the labels and contexts by button position.
 void NameLists::refresh() {
     button_ptrs_ = pointers(buttons);
     group_ptrs_ = pointers(groups);
+    std::map<std::string, size_t> position;
+    for (size_t i = buttons.size(); i-- > 0;) position[buttons[i]] = i;  // the first of equal names
+    for (int language = 0; language < 2; ++language) {
+        button_labels_[language].assign(buttons.size(), nullptr);
+        for (const NameLabel &label : labels[language]) {
+            const auto found = position.find(label.name);
+            if (found != position.end()) button_labels_[language][found->second] = label.text.c_str();
+        }
+    }
+    std::map<std::string, int> number;
+    button_contexts_.assign(buttons.size(), {});
+    for (const ContextMember &member : contexts) {
+        const int context = number.emplace(member.context, static_cast<int>(number.size())).first->second;
+        const auto found = position.find(member.name);
+        if (found == position.end()) continue;  // a group
+        std::vector<int> &of = button_contexts_[found->second];
+        if (std::find(of.begin(), of.end(), context) == of.end()) of.insert(std::upper_bound(of.begin(), of.end(), context), context);
+    }
+}
+
+const char *NameLists::button_label(size_t button, int language) const {
+    if (button >= buttons.size()) return nullptr;
+    return in_language(button_labels_[0][button], button_labels_[1][button], language);
+}
+
+const char *NameLists::title_in(int language) const {
+    return in_language(title[0].c_str(), title[1].c_str(), language);
+}
+
+bool share_context(const ButtonContexts &contexts, size_t a, size_t b) {
+    if (a >= contexts.size() || b >= contexts.size() || contexts[a].empty() || contexts[b].empty()) return true;
+    const std::vector<int> &x = contexts[a], &y = contexts[b];
+    for (size_t i = 0, j = 0; i < x.size() && j < y.size();) {
+        if (x[i] == y[j]) return true;
+        x[i] < y[j] ? ++i : ++j;
+    }
+    return false;
+}
+
+std::vector<ClashSet> clash_sets(const ButtonContexts &contexts, const std::vector<size_t> &buttons) {
+    // Union by context: each button joins the first one seen in each of its
+    // contexts, and a button in every context joins all.  A join is a clash
+    // that arises at the later of the two.
+    const size_t none = buttons.size();
+    std::vector<size_t> parent(buttons.size()), arises(buttons.size(), none);
+    std::iota(parent.begin(), parent.end(), size_t{0});
+    const auto root = [&parent](size_t i) {
+        while (parent[i] != i) i = parent[i] = parent[parent[i]];
+        return i;
+    };
+    const auto join = [&](size_t i, size_t j) {
+        const size_t a = root(i), b = root(j), keep = std::min(a, b), gone = std::max(a, b);
+        parent[gone] = keep;
+        arises[keep] = std::min({arises[keep], arises[gone], std::max(i, j)});
+    };
+    std::map<int, size_t> first_in;
+    size_t everywhere = none;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        const size_t button = buttons[i];
+        if (button >= contexts.size() || contexts[button].empty()) {
+            if (everywhere == none) everywhere = i;
+            continue;
+        }
+        for (const int context : contexts[button]) {
+            const auto seen = first_in.emplace(context, i);
+            if (!seen.second) join(i, seen.first->second);
+        }
+    }
+    if (everywhere != none)
+        for (size_t i = 0; i < buttons.size(); ++i)
+            if (i != everywhere) join(i, everywhere);
+    std::vector<ClashSet> sets;
+    std::map<size_t, size_t> set_of_root;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        const size_t r = root(i);
+        if (arises[r] == none) continue;  // alone
+        const auto set = set_of_root.emplace(r, sets.size());
+        if (set.second) sets.push_back({{}, arises[r]});
+        sets[set.first->second].members.push_back(i);
+    }
+    return sets;
 }
 
 std::vector<std::string> split_names(const std::string &text) {
@@ -112,57 +219,43 @@ std::vector<std::string> split_names(const std::string &text) {
     }
 }
 
-// Lines of "buttons NAME NAME ..." or "groups NAME ...", the names set apart
-// by blanks or commas, a ":" or "=" allowed after the keyword; "#" begins a
-// comment; lines of one keyword add to its list in order.
+// The file's lines one by one, each with its line forms (names_file.cpp).
 std::string read_names_file(const std::string &path, NameLists *lists) {
     // The path is UTF-8, as every path the programs take.
     std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
     if (!in) return "cannot read " + path;
-    std::vector<std::string> buttons, groups;
-    bool has_buttons = false, has_groups = false;
+    NamesFile file;
+    file.path = path;
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
-        line = line.substr(0, line.find('#'));
-        for (char &c : line)
-            if (c == ',' || c == '\t' || c == '\r' || c == ':' || c == '=') c = ' ';
-        std::istringstream words(line);
-        std::string keyword, name;
-        if (!(words >> keyword)) continue;
-        std::vector<std::string> *list = nullptr;
-        if (keyword == "buttons") {
-            list = &buttons;
-            has_buttons = true;
-        } else if (keyword == "groups") {
-            list = &groups;
-            has_groups = true;
-        } else {
-            return path + ":" + std::to_string(number) + ": a line begins with \"buttons\" or \"groups\", not \"" +
-                   keyword + "\"";
-        }
-        while (words >> name) list->push_back(name);
+        const std::string fault = take_names_line(line, number, &file);
+        if (!fault.empty()) return fault;
     }
     if (in.bad()) return "cannot read " + path;
-    if (!has_buttons && !has_groups) return path + ": no \"buttons\" or \"groups\" line";
-    if (has_buttons) {
-        lists->buttons = buttons;
-        lists->buttons_given = true;
-    }
-    if (has_groups) {
-        lists->groups = groups;
-        lists->groups_given = true;
-    }
-    lists->refresh();
-    return "";
+    return take_names_file(file, lists);
 }
 
 std::string check_name_lists(const NameLists &lists) {
-    std::string fault = check_list(lists.buttons, "button names");
-    if (fault.empty()) fault = check_list(lists.groups, "group names");
+    std::string fault = check_list(lists.buttons, lists.button_where, "button names");
+    if (fault.empty()) fault = check_list(lists.groups, lists.group_where, "group names");
     if (!fault.empty()) return fault;
     const std::set<std::string> groups(lists.groups.begin(), lists.groups.end());
-    for (const std::string &name : lists.buttons)
-        if (groups.count(name) != 0) return name + " is both a button name and a group name";
+    for (size_t i = 0; i < lists.buttons.size(); ++i)
+        if (groups.count(lists.buttons[i]) != 0)
+            return where_of(lists.button_where, i) + lists.buttons[i] + " is both a button name and a group name";
+    // What a label or context names may have left the lists since: the last
+    // list given counts.
+    std::set<std::string> named(lists.buttons.begin(), lists.buttons.end());
+    named.insert(groups.begin(), groups.end());
+    const auto unnamed = [&named](const std::string &name, const std::string &where) {
+        return named.count(name) != 0 ? std::string()
+                                      : where + ": " + name + " is neither a button name nor a group name";
+    };
+    for (const auto &in_language : lists.labels)
+        for (const NameLabel &label : in_language)
+            if (!(fault = unnamed(label.name, label.where)).empty()) return fault;
+    for (const ContextMember &member : lists.contexts)
+        if (!(fault = unnamed(member.name, member.where)).empty()) return fault;
     return "";
 }
 
@@ -193,6 +286,7 @@ CommandLine parse_command_line(int argc, char **argv, bool takes_defaults) {
             if (i < 0) return fail(std::string(option) + " needs a list of names");
             const bool buttons = std::strncmp(option, "--buttons", 9) == 0;
             (buttons ? line.names.buttons : line.names.groups) = split_names(value);
+            (buttons ? line.names.button_where : line.names.group_where).clear();
             (buttons ? line.names.buttons_given : line.names.groups_given) = true;
             line.names.refresh();
         } else if (option_value("--names", argc, argv, &i, &value)) {

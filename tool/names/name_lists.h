@@ -1,18 +1,58 @@
 // A game's own user-button and group names for the config tool and the
-// checker: the options that give them, the names file, and the checks that
-// keep every name readable as the file format's word it must be.
+// checker: the options that give them, the names file with the game's title,
+// labels and contexts, and the checks that keep every name readable as the
+// file format's word it must be.
 #ifndef KELCONF_NAME_LISTS_H
 #define KELCONF_NAME_LISTS_H
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
-// Two name lists and their null-terminated forms for the library.  Each
-// holds the default names until an option replaces it.
+// A label of a user button or group, or a context's member, and the line of
+// the names file that gave it ("PATH:LINE").
+struct NameLabel {
+    std::string name, text, where;
+};
+struct ContextMember {
+    std::string context, name, where;
+};
+
+// The contexts of each user button, by position in the button list: context
+// numbers, ascending.  A button in no context has none, and is in every one.
+using ButtonContexts = std::vector<std::vector<int>>;
+
+// Whether user buttons a and b (positions) are read in one context, so that
+// one input on both is a conflict: unless each is in a context and they have
+// none in common.
+bool share_context(const ButtonContexts &contexts, size_t a, size_t b);
+
+// A set of buttons that clash on one input: indexes into the buttons given
+// to clash_sets, ascending, and the index of the first one that shares a
+// context with one before it.
+struct ClashSet {
+    std::vector<size_t> members;
+    size_t arises = 0;
+};
+
+// The sets of buttons (positions, in the order they took an input) that
+// clash: each pair sharing a context is in one set, with every button
+// linked to it through such pairs.  Sets of one button, which clash with
+// nothing, are left out; the sets come in the order of their first member.
+std::vector<ClashSet> clash_sets(const ButtonContexts &contexts, const std::vector<size_t> &buttons);
+
+// Two name lists and their null-terminated forms for the library, with
+// what a names file says of them.  Each list holds the default names until
+// an option replaces it.
 struct NameLists {
     std::vector<std::string> buttons, groups;
+    // Where each name was given ("PATH:LINE"), when a names file gave the list.
+    std::vector<std::string> button_where, group_where;
     bool buttons_given = false;  // by --buttons or a names file
     bool groups_given = false;
+    std::string title[2];                // the game's title, English and Japanese; "" when not given
+    std::vector<NameLabel> labels[2];    // English and Japanese, in the file's order
+    std::vector<ContextMember> contexts; // in the file's order
 
     NameLists();
     NameLists(const NameLists &other);
@@ -20,10 +60,19 @@ struct NameLists {
     // The lists as the library takes them; valid until the lists change.
     const char *const *button_names() const { return button_ptrs_.data(); }
     const char *const *group_names() const { return group_ptrs_.data(); }
-    void refresh();  // after a list changed
+    // The label of user button `button` (a position) in a language (0
+    // English, 1 Japanese): in Japanese the Japanese label, else the English
+    // one.  nullptr when there is none.
+    const char *button_label(size_t button, int language) const;
+    // The game's title in a language by the same rule; nullptr when none.
+    const char *title_in(int language) const;
+    const ButtonContexts &button_contexts() const { return button_contexts_; }
+    void refresh();  // after anything changed
 
 private:
     std::vector<const char *> button_ptrs_, group_ptrs_;
+    std::vector<const char *> button_labels_[2];
+    ButtonContexts button_contexts_;
 };
 
 // The configuration file that both programs take when no path is given.
@@ -49,10 +98,14 @@ CommandLine parse_command_line(int argc, char **argv, bool takes_defaults = fals
 // Splits "A,B,C" into names; an empty text gives none.
 std::vector<std::string> split_names(const std::string &text);
 
-// Reads a names file into lists: "" on success, else the reason.
+// Reads a names file into lists: "" on success, else the reason (naming the
+// file, and the line where there is one).  Each kind of line the file has
+// (buttons, groups, title, title_ja, label, label_ja, context) replaces what
+// the lists held of that kind.
 std::string read_names_file(const std::string &path, NameLists *lists);
 
-// "" when the lists can name user buttons and groups, else the first fault.
+// "" when the lists can name user buttons and groups and every label and
+// context names one of them, else the first fault.
 std::string check_name_lists(const NameLists &lists);
 
 #endif
