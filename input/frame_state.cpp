@@ -274,11 +274,15 @@ bool read_events(const kel_frame_input &frame) {
     return key_taps;
 }
 
+void clear_tap_only() {
+    for (int i = 0; i < tap_only_count; ++i) tap_only[tap_only_slots[i]] = 0;
+    tap_only_count = 0;
+}
+
 // Ends what the latest update's taps left for this one, and keeps this
 // update's for the next.
 void keep_tap_only() {
-    for (int i = 0; i < tap_only_count; ++i) tap_only[tap_only_slots[i]] = 0;
-    tap_only_count = 0;
+    clear_tap_only();
     for (int d = 0; d < down_count; ++d) {
         const int slot = downs[d];
         if (tapped[slot] == kTappedOnly) {
@@ -320,8 +324,7 @@ void kel_apply_frame(const kel_frame_input *frame) {
 void kel_reset_frames(void) {
     stuck_mouse = 0;
     previous_mouse = 0;
-    for (int i = 0; i < tap_only_count; ++i) tap_only[tap_only_slots[i]] = 0;
-    tap_only_count = 0;
+    clear_tap_only();
     kel_start_queues(0, 0);
 }
 
