@@ -93,19 +93,26 @@ void step_run(int32_t *__restrict counters, const Uint8 *__restrict active) {
 
 // The same with the taps of this update.
 template <int Count>
-void step_run_tapped(int32_t *__restrict counters, const Uint8 *__restrict active, uint8_t *__restrict taps,
-                     const uint8_t *__restrict again) {
-    for (int s = 0; s < Count; ++s) counters[s] = step_tapped(counters[s], active[s] != 0, &taps[s], again[s]);
+void step_run_tapped(int32_t *__restrict counters, const Uint8 *__restrict active,
+                     const Uint8 *__restrict taps) {
+    for (int s = 0; s < Count; ++s) counters[s] = step(counters[s], (active[s] | taps[s]) != 0);
 }
 
+// The keyboard is stepped in bulk as above; then each tapped key takes the
+// rest of step_tapped, so that the bulk stays one that steps 16 at once.
 void step_keyboard(const Uint8 *keys, bool taps) {
     const int bulk = KEL_KEY_SLOTS / 16 * 16;
-    if (taps) {
-        step_run_tapped<bulk>(kel_slot_counters, keys, tapped, tap_only);
-        for (int s = bulk; s < KEL_KEY_SLOTS; ++s) step_slot_tapped(s, keys[s] != 0, tap_only[s]);
-    } else {
+    if (taps)
+        step_run_tapped<bulk>(kel_slot_counters, keys, tapped);
+    else
         step_run<bulk>(kel_slot_counters, keys);
-        for (int s = bulk; s < KEL_KEY_SLOTS; ++s) step_slot(s, keys[s] != 0);
+    for (int s = bulk; s < KEL_KEY_SLOTS; ++s) step_slot(s, keys[s] != 0 || (taps && tapped[s] != 0));
+    if (!taps) return;
+    for (int d = 0; d < down_count; ++d) {
+        const int s = downs[d];
+        if (s >= KEL_KEY_SLOTS || tapped[s] != kTapped) continue;
+        if (tap_only[s] != 0) kel_slot_counters[s] = 1;
+        if (keys[s] == 0) tapped[s] = kTappedOnly;
     }
 }
 
