@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -35,9 +36,22 @@ uint8_t stuck_mouse;
 // The mouse mask of the previous update, where the events of this one start.
 uint8_t previous_mouse;
 
-// Slots that went down since the previous update, for this update's step;
-// every slot marked is also in `downs`, which clears the marks again.
+// Slots that went down since the previous update, for this update's step
+// (kTapped); the step marks those that were up again when it polled
+// (kTappedOnly).  Every slot marked is also in `downs`, which clears the
+// marks again.
+const uint8_t kTapped = 1;
+const uint8_t kTappedOnly = 2;
 uint8_t tapped[KEL_SLOT_COUNT];
+// Slots that the latest update had active only through a tap; a down event
+// before the next update is a new press of such a slot.  Set from the marks
+// above at the end of each update, and listed so that the next clears them.
+uint8_t tap_only[KEL_SLOT_COUNT];
+int16_t tap_only_slots[KEL_SLOT_COUNT];
+int tap_only_count;
+// The slot counters as the latest update left them, copied at the start of
+// an update that follows one with taps, for the user buttons.
+int32_t counters_before[KEL_SLOT_COUNT];
 // Slots in the order of their down events (a hat's diagonal gives two).
 int16_t downs[2 * KEL_EVENTS_PER_UPDATE];
 int down_count;
@@ -55,6 +69,21 @@ inline void step_slot(int slot, bool active) {
     kel_slot_counters[slot] = step(kel_slot_counters[slot], active);
 }
 
+// The counter step with the update's down events: an input counts as active
+// when it is held or went down since the previous update, and one that goes
+// down again after an update that had it active only through a tap (again)
+// is pressed once more rather than held on.  Marks a tap that the poll no
+// longer saw held.
+inline int32_t step_tapped(int32_t counter, bool polled, uint8_t *tap, uint8_t again) {
+    const uint8_t t = *tap;
+    if (t != 0 && !polled) *tap = kTappedOnly;
+    return (t != 0 && again != 0) ? 1 : step(counter, polled || t != 0);
+}
+
+inline void step_slot_tapped(int slot, bool polled, uint8_t again) {
+    kel_slot_counters[slot] = step_tapped(kel_slot_counters[slot], polled, &tapped[slot], again);
+}
+
 // Steps a run of counters from a run of state bytes.  The two never overlap
 // and the count is a multiple of 16, which lets the compiler step 16 at once.
 template <int Count>
@@ -69,6 +98,8 @@ void step_run_tapped(int32_t *__restrict counters, const Uint8 *__restrict activ
     for (int s = 0; s < Count; ++s) counters[s] = step(counters[s], (active[s] | taps[s]) != 0);
 }
 
+// The keyboard is stepped in bulk as above; then each tapped key takes the
+// rest of step_tapped, so that the bulk stays one that steps 16 at once.
 void step_keyboard(const Uint8 *keys, bool taps) {
     const int bulk = KEL_KEY_SLOTS / 16 * 16;
     if (taps)
@@ -76,6 +107,13 @@ void step_keyboard(const Uint8 *keys, bool taps) {
     else
         step_run<bulk>(kel_slot_counters, keys);
     for (int s = bulk; s < KEL_KEY_SLOTS; ++s) step_slot(s, keys[s] != 0 || (taps && tapped[s] != 0));
+    if (!taps) return;
+    for (int d = 0; d < down_count; ++d) {
+        const int s = downs[d];
+        if (s >= KEL_KEY_SLOTS || tapped[s] != kTapped) continue;
+        if (tap_only[s] != 0) kel_slot_counters[s] = 1;
+        if (keys[s] == 0) tapped[s] = kTappedOnly;
+    }
 }
 
 // Taps tells whether any slot is marked in this update; without marks the
@@ -88,15 +126,17 @@ void step_joystick(int j, const kel_joystick_sample &sample) {
     const int x = kel_axis_side(j, 0, sample.axis[0]);
     const int y = kel_axis_side(j, 1, sample.axis[1]);
     const int32_t hat = kel_hat_to_directions(sample.hat);
-    const auto active = [](int slot, bool polled) { return polled || (Taps && tapped[slot] != 0); };
-    step_slot(kRightSlot + offset, active(kRightSlot + offset, x > 0 || (hat & KEL_DIR_RIGHT) != 0));
-    step_slot(kLeftSlot + offset, active(kLeftSlot + offset, x < 0 || (hat & KEL_DIR_LEFT) != 0));
-    step_slot(kDownSlot + offset, active(kDownSlot + offset, y > 0 || (hat & KEL_DIR_DOWN) != 0));
-    step_slot(kUpSlot + offset, active(kUpSlot + offset, y < 0 || (hat & KEL_DIR_UP) != 0));
-    for (int i = 0; i < sample.buttons; ++i) {
-        const int slot = kel_joystick_button_slot(j, i);
-        step_slot(slot, active(slot, sample.button[i] != 0));
-    }
+    const auto step_input = [](int slot, bool polled) {
+        if (Taps)
+            step_slot_tapped(slot, polled, tap_only[slot]);
+        else
+            step_slot(slot, polled);
+    };
+    step_input(kRightSlot + offset, x > 0 || (hat & KEL_DIR_RIGHT) != 0);
+    step_input(kLeftSlot + offset, x < 0 || (hat & KEL_DIR_LEFT) != 0);
+    step_input(kDownSlot + offset, y > 0 || (hat & KEL_DIR_DOWN) != 0);
+    step_input(kUpSlot + offset, y < 0 || (hat & KEL_DIR_UP) != 0);
+    for (int i = 0; i < sample.buttons; ++i) step_input(kel_joystick_button_slot(j, i), sample.button[i] != 0);
 }
 
 template <bool Taps>
@@ -104,9 +144,16 @@ void step_mouse(uint8_t mask) {
     // SDL reporting a button up ends its stuck state too.
     stuck_mouse &= mask;
     const uint8_t held = static_cast<uint8_t>(mask & ~stuck_mouse);
-    for (int b = 1; b <= KEL_MOUSE_BUTTONS; ++b)
-        step_slot(KEL_MOUSE_BASE_SLOT + b,
-                  (held & SDL_BUTTON(b)) != 0 || (Taps && tapped[KEL_MOUSE_BASE_SLOT + b] != 0));
+    for (int b = 1; b <= KEL_MOUSE_BUTTONS; ++b) {
+        const int slot = KEL_MOUSE_BASE_SLOT + b;
+        const bool polled = (held & SDL_BUTTON(b)) != 0;
+        // Every update with a notch is a press of the wheel.
+        const bool wheel = b == kWheelUp || b == kWheelDown;
+        if (Taps)
+            step_slot_tapped(slot, polled, wheel ? 1 : tap_only[slot]);
+        else
+            step_slot(slot, polled);
+    }
 }
 
 // A binding row is active when one of its inputs is held.  Entries that name
@@ -121,9 +168,39 @@ bool binding_row_active(const int16_t *row) {
     return false;
 }
 
-void step_user_buttons() {
-    for (int32_t i = 0; i < kel_button_count; ++i)
-        kel_button_counters[i] = step(kel_button_counters[i], binding_row_active(kel_bindings[i]));
+// Whether a binding keeps its user button held from the latest update into
+// this one: it was held when that update polled, or it is held still without
+// a new press.
+bool holds_through(int slot) {
+    return counters_before[slot] > 0 && (tap_only[slot] == 0 || kel_slot_counters[slot] > 1);
+}
+
+// A user button that the latest update had active only through taps of its
+// bindings, none of which holds it through into this one, and that is
+// active again, is pressed again.
+bool pressed_again(const int16_t *row) {
+    bool tap = false;
+    for (int k = 0; k < KEL_MAX_BINDINGS; ++k) {
+        const int32_t code = row[k];
+        if (code == KEL_UNUSED) break;
+        if (code > 0 || code <= KEL_UNUSED) continue;
+        if (holds_through(-code)) return false;
+        tap = tap || tap_only[-code] != 0;
+    }
+    return tap;
+}
+
+// after_taps: the latest update had inputs active only through taps, so a
+// user button may be pressed again.
+void step_user_buttons(bool after_taps) {
+    for (int32_t i = 0; i < kel_button_count; ++i) {
+        const bool active = binding_row_active(kel_bindings[i]);
+        int32_t &counter = kel_button_counters[i];
+        if (after_taps && active && counter > 0 && pressed_again(kel_bindings[i]))
+            counter = 1;
+        else
+            counter = step(counter, active);
+    }
 }
 
 // Slots marked in `tapped` in this update, counted with repeats.
@@ -134,7 +211,7 @@ int tap_count;
 void went_down(int slot, bool tap) {
     downs[down_count++] = static_cast<int16_t>(slot);
     if (tap) {
-        tapped[slot] = 1;
+        tapped[slot] = kTapped;
         ++tap_count;
     }
 }
@@ -151,7 +228,8 @@ bool read_events(const kel_frame_input &frame) {
                 went_down(r.value, catch_taps);
                 key_taps = key_taps || catch_taps;
             }
-            if (r.unicode != 0) kel_queue_char(r.unicode);
+            if (r.unicode != 0)
+                kel_queue_char(r.unicode, r.value > 0 && r.value < KEL_KEY_SLOTS ? -r.value : KEL_UNUSED);
             break;
         case SDL_MOUSEBUTTONDOWN: {
             const int b = r.index;
@@ -203,10 +281,31 @@ bool read_events(const kel_frame_input &frame) {
     return key_taps;
 }
 
+void clear_tap_only() {
+    for (int i = 0; i < tap_only_count; ++i) tap_only[tap_only_slots[i]] = 0;
+    tap_only_count = 0;
+}
+
+// Ends what the latest update's taps left for this one, and keeps this
+// update's for the next.
+void keep_tap_only() {
+    clear_tap_only();
+    for (int d = 0; d < down_count; ++d) {
+        const int slot = downs[d];
+        if (tapped[slot] == kTappedOnly) {
+            tap_only[slot] = 1;
+            tap_only_slots[tap_only_count++] = static_cast<int16_t>(slot);
+        }
+        tapped[slot] = 0;
+    }
+}
+
 }  // namespace
 
 void kel_apply_frame(const kel_frame_input *frame) {
     kel_start_queues(frame->lost_presses, frame->lost_chars);
+    const bool after_taps = tap_only_count > 0;
+    if (after_taps) std::memcpy(counters_before, kel_slot_counters, sizeof counters_before);
     down_count = 0;
     tap_count = 0;
     const bool key_taps = read_events(*frame);
@@ -223,16 +322,16 @@ void kel_apply_frame(const kel_frame_input *frame) {
     step_slot(kQuitSlot, frame->quit != 0);
     previous_mouse = frame->mouse;
     // Last, so that a user button reads the counters advanced just above.
-    step_user_buttons();
-    for (int d = 0; d < down_count; ++d) {
-        tapped[downs[d]] = 0;
+    step_user_buttons(after_taps);
+    for (int d = 0; d < down_count; ++d)
         if (kel_slot_counters[downs[d]] == 1) kel_queue_press(downs[d]);
-    }
+    keep_tap_only();
 }
 
 void kel_reset_frames(void) {
     stuck_mouse = 0;
     previous_mouse = 0;
+    clear_tap_only();
     kel_start_queues(0, 0);
 }
 

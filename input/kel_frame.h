@@ -81,10 +81,11 @@ void kel_take_events(kel_frame_input *frame);
 void kel_clear_events(void);
 
 // The queues the step fills: the input codes whose first down event came in
-// this update, in event order, and the typed characters.
+// this update, in event order, and the typed characters with the input code
+// of the key that typed each (KEL_UNUSED for none).
 void kel_start_queues(int32_t lost_presses, int32_t lost_chars);
 void kel_queue_press(int32_t slot);
-void kel_queue_char(uint16_t character);
+void kel_queue_char(uint16_t character, int32_t key);
 void kel_queue_wheel(int32_t notch);
 
 #endif

@@ -793,8 +793,24 @@ KELMOR_API int32_t kel_group_repeat(int32_t group, int32_t delay, int32_t interv
  * reads as released, unless it is still held.  Two taps of one input between
  * two updates give one press; so does an input released and pressed again
  * between two updates while it was held, which reads as held throughout.
+ *
+ * A press after a tap is a press: an input that was active in an update only
+ * through a tap (up again when that update polled) and that goes down again
+ * before the next update reads pressed in that next one (counter 1 again,
+ * kel_pressed 1, a kel_next_pressed entry, its group entries pressed),
+ * whether it is up again by then or still held.  No update shows the release
+ * between the two presses, so kel_released gives nothing for it; kel_repeat
+ * and kel_group_repeat start again from the new press.  A double tap or a
+ * double click one update apart thus gives two presses.  A user button does
+ * the same: it reads pressed again when the previous update had it active
+ * only through taps of its bindings and none of its bindings is held from
+ * that update's poll into this one.  A user button held through one binding
+ * while another goes down, or whose player swaps from one held binding to
+ * another between two updates, stays held.
+ *
  * While off, an input counts as active only when the polled state says so,
- * except the wheel (below).  on is 0 (off) or any other value (on). */
+ * except the wheel (below), and a press after a tap does not arise.  on is 0
+ * (off) or any other value (on). */
 KELMOR_API void kel_set_catch_taps(int32_t on);
 
 /* Each call gives the next input code whose counter reads 1 in the latest
@@ -809,6 +825,15 @@ KELMOR_API void kel_set_catch_taps(int32_t on);
  * never comes. */
 KELMOR_API int32_t kel_next_pressed(void);
 
+/* Each call gives the next user button that reads pressed in the latest
+ * update (its counter reads 1), in the order of the first down events of its
+ * bindings as kel_next_pressed gives them, then those pressed without an
+ * event of theirs, by index, then KEL_UNUSED.  A user button pressed through
+ * two of its inputs comes once; an input bound to two user buttons gives
+ * both, by index.  The bindings are read as they stand at the call.  The
+ * queue starts again with every update. */
+KELMOR_API int32_t kel_next_button_press(void);
+
 /* Text input: on turns on SDL's Unicode translation (SDL_EnableUNICODE(1)),
  * 0 gives back the setting the game had before it was turned on.
  * kel_next_char gives the characters typed in the latest update, in order,
@@ -820,6 +845,19 @@ KELMOR_API int32_t kel_next_pressed(void);
 KELMOR_API void kel_set_text_input(int32_t on);
 KELMOR_API int32_t kel_next_char(void);
 
+/* The characters of kel_next_char, each with the key that typed it: returns
+ * what kel_next_char returns and stores in *code (unless code is NULL) the
+ * input code of the key whose press carried the character (KELK_KP8 for an
+ * "8" typed on the keypad), KEL_UNUSED for a character that came without a
+ * key symbol and after the last character.  A name entry whose command keys
+ * can be rebound tells a command from a typed character with it. */
+KELMOR_API int32_t kel_next_char_and_key(int32_t *code);
+
+/* kel_next_pressed, kel_next_button_press, kel_next_char and
+ * kel_next_char_and_key each have a place of their own in the latest
+ * update's queues: none takes entries from another, so a frame can read them
+ * all. */
+
 /* Down events (key, mouse-button and joystick-button presses, axis and hat
  * motion) and typed characters that the latest update lost because more than
  * KEL_EVENTS_PER_UPDATE events came before them; 0 normally. */
@@ -828,10 +866,12 @@ KELMOR_API int32_t kel_dropped_chars(void);
 
 /* Wheel notches of the latest update: up positive, down negative, each notch
  * one.  A notch reaches SDL as a press and a release of mouse button 4 or 5
- * at once, so the polled state never shows it: KELM_BUTTONWHEELUP and
- * KELM_BUTTONWHEELDOWN count as active for the update after a notch, and as
- * released on the next, whether taps are on or off.  Several notches in one
- * update give one press of the binding and their count here. */
+ * at once, so the polled state never shows it: whether taps are on or off,
+ * every update with a notch reads KELM_BUTTONWHEELUP or KELM_BUTTONWHEELDOWN
+ * as pressed (counter 1, also in the update right after another notch), and
+ * so do the user buttons bound to it; the update after the last notch reads
+ * it released.  Several notches in one update give one press of the binding
+ * and their count here. */
 KELMOR_API int32_t kel_wheel(void);
 
 /* Focus.  A mouse button held when the window loses input focus reads as

@@ -11,8 +11,10 @@ namespace {
 const int kQuitSlot = -KELE_QUIT;
 const int kLastInputSlot = -KEL_UNUSED - 1;
 
-// Slots whose first down event came in the latest update, in that order.
+// Slots whose first down event came in the latest update, in that order,
+// and each queued slot's place in it.
 int16_t presses[KEL_SLOT_COUNT];
+int16_t press_place[KEL_SLOT_COUNT];
 int press_count;
 int press_next;
 // The slot where kel_next_pressed goes on once the ordered presses are
@@ -22,9 +24,17 @@ int scan_slot = kLastInputSlot + 1;
 uint32_t queued_in[KEL_SLOT_COUNT];
 uint32_t stamp;
 
+// Where kel_next_button_press goes on: the place in the press order it
+// reads (from press_count on: the user buttons pressed without a queued
+// binding), and the next user button to try there.
+int button_place;
+int32_t button_next;
+
 uint16_t chars[KEL_EVENTS_PER_UPDATE];
+int16_t char_keys[KEL_EVENTS_PER_UPDATE];  // the input code of the key that typed each
 int char_count;
 int char_next;
+int char_and_key_next;
 
 int32_t wheel;
 int32_t dropped_presses;
@@ -46,8 +56,11 @@ void kel_start_queues(int32_t lost_presses, int32_t lost_chars) {
     press_count = 0;
     press_next = 0;
     scan_slot = 1;
+    button_place = 0;
+    button_next = 0;
     char_count = 0;
     char_next = 0;
+    char_and_key_next = 0;
     wheel = 0;
     dropped_presses = lost_presses;
     dropped_chars = lost_chars;
@@ -56,14 +69,17 @@ void kel_start_queues(int32_t lost_presses, int32_t lost_chars) {
 void kel_queue_press(int32_t slot) {
     if (queued_in[slot] == stamp) return;
     queued_in[slot] = stamp;
+    press_place[slot] = static_cast<int16_t>(press_count);
     presses[press_count++] = static_cast<int16_t>(slot);
 }
 
-void kel_queue_char(uint16_t character) {
-    if (char_count < KEL_EVENTS_PER_UPDATE)
+void kel_queue_char(uint16_t character, int32_t key) {
+    if (char_count < KEL_EVENTS_PER_UPDATE) {
+        char_keys[char_count] = static_cast<int16_t>(key);
         chars[char_count++] = character;
-    else
+    } else {
         ++dropped_chars;
+    }
 }
 
 void kel_queue_wheel(int32_t notch) { wheel += notch; }
@@ -77,7 +93,47 @@ extern "C" int32_t kel_next_pressed(void) {
     return KEL_UNUSED;
 }
 
+namespace {
+
+// The first place in the press order among a user button's queued
+// bindings, or -1 when none of them is queued.
+int first_queued_binding(int32_t button) {
+    int first = -1;
+    const int16_t *row = kel_bindings[button];
+    for (int k = 0; k < KEL_MAX_BINDINGS && row[k] != KEL_UNUSED; ++k) {
+        const int32_t code = row[k];
+        if (code > 0 || code <= KEL_UNUSED || queued_in[-code] != stamp) continue;
+        if (first < 0 || press_place[-code] < first) first = press_place[-code];
+    }
+    return first;
+}
+
+}  // namespace
+
+extern "C" int32_t kel_next_button_press(void) {
+    // In the press order: each user button at the first of its bindings.
+    while (button_place < press_count) {
+        while (button_next < kel_button_count) {
+            const int32_t b = button_next++;
+            if (kel_button_counters[b] == 1 && first_queued_binding(b) == button_place) return b;
+        }
+        ++button_place;
+        button_next = 0;
+    }
+    while (button_next < kel_button_count) {
+        const int32_t b = button_next++;
+        if (kel_button_counters[b] == 1 && first_queued_binding(b) < 0) return b;
+    }
+    return KEL_UNUSED;
+}
+
 extern "C" int32_t kel_next_char(void) { return char_next < char_count ? chars[char_next++] : 0; }
+
+extern "C" int32_t kel_next_char_and_key(int32_t *code) {
+    const bool more = char_and_key_next < char_count;
+    if (code != nullptr) *code = more ? static_cast<int32_t>(char_keys[char_and_key_next]) : KEL_UNUSED;
+    return more ? chars[char_and_key_next++] : 0;
+}
 
 extern "C" int32_t kel_wheel(void) { return wheel; }
 

@@ -11,7 +11,7 @@ packages=(
   libsdl1.2-dev libsdl-ttf2.0-dev libfreetype-dev libx11-dev
   libgtest-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xdotool imagemagick x11-utils
+  xvfb xdotool imagemagick x11-utils xterm
   acl attr strace util-linux
   python3 python3-fonttools
   fontconfig fonts-ipafont-gothic fonts-noto-cjk

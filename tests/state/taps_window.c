@@ -5,9 +5,12 @@
  *
  * "before" drains SDL's queue with its own SDL_PollEvent loop before
  * kel_update, "after" after it.  Each frame prints every input that
- * kel_next_pressed gives ("PRESS KELK_a") and every character typed
- * ("CHAR 72"); it prints "READY" once the window is up and ends after
- * SECONDS or when the window is closed. */
+ * kel_next_pressed gives ("PRESS KELK_a"), every user button that
+ * kel_next_button_press gives ("BUTTON 0": 0 is bound to KELK_b, 1 to
+ * KELM_BUTTONLEFT), every character typed ("CHAR 72") and, from
+ * kel_next_char_and_key, the key that typed it ("TYPED 72 KELK_H"); it
+ * prints "READY" once the window is up and ends after SECONDS or when the
+ * window is closed. */
 #include "kelmor.h"
 
 #include <SDL.h>
@@ -44,6 +47,8 @@ int main(int argc, char **argv) {
     kel_init();
     kel_set_catch_taps(1);
     kel_set_text_input(1);
+    kel_add_binding(0, KELK_b);
+    kel_add_binding(1, KELM_BUTTONLEFT);
     printf("READY %d joysticks\n", SDL_NumJoysticks());
     fflush(stdout);
     const Uint32 start = SDL_GetTicks();
@@ -54,7 +59,14 @@ int main(int argc, char **argv) {
         if (!before) quit = drain();
         for (int32_t code = kel_next_pressed(); code != KEL_UNUSED; code = kel_next_pressed())
             printf("PRESS %s\n", kel_input_name(code));
+        for (int32_t b = kel_next_button_press(); b != KEL_UNUSED; b = kel_next_button_press())
+            printf("BUTTON %d\n", (int)b);
         for (int32_t c = kel_next_char(); c != 0; c = kel_next_char()) printf("CHAR %d\n", (int)c);
+        int32_t key = KEL_UNUSED;
+        for (int32_t c = kel_next_char_and_key(&key); c != 0; c = kel_next_char_and_key(&key)) {
+            const char *name = kel_input_name(key);
+            printf("TYPED %d %s\n", (int)c, name != NULL ? name : "none");
+        }
         fflush(stdout);
         SDL_Delay(100);
     }

@@ -2,8 +2,10 @@
 # A game's loop at 10 frames a second in a real window under Xvfb: instant
 # taps (down and up in one go) from xdotool must each give a press, with the
 # game's own poll loop before and after kel_update; xdotool type must give
-# the typed text; a joystick button tapped through SDL's joystick driver
-# must give a press too.
+# the typed text; double taps and double clicks one to two frames apart
+# must give two presses each, of the input and of its user button; the
+# keypad's 8 must type "8" with KELK_KP8; a joystick button tapped through
+# SDL's joystick driver must give a press too.
 #   taps_window_xvfb.sh PROGRAM [keys|joystick]
 # keys (the default) checks the keys and the text, joystick the joystick
 # taps.  The joystick is the fake one of tests/support/xvfb.sh; where SDL
@@ -82,9 +84,33 @@ for mode in before after; do
     presses=$(grep -c '^PRESS KELK_LSHIFT$' "$out" || true)
     [ "$presses" -ge 1 ] || fail "$mode: the shift of the capitals gave no press"
 
+    # Double taps of b and double clicks, the second 1 to 2 frames after the
+    # first: two presses each, and two of the user button bound to each.
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    xdotool mousemove $((X + 80)) $((Y + 60))
+    sleep 0.3
+    for gap in 0.12 0.15 0.2; do
+        xdotool keydown b keyup b
+        sleep "$gap"
+        xdotool keydown b keyup b
+        sleep 0.4
+        xdotool click 1
+        sleep "$gap"
+        xdotool click 1
+        sleep 0.4
+    done
+    for line in 'PRESS KELK_b' 'BUTTON 0' 'PRESS KELM_BUTTONLEFT' 'BUTTON 1'; do
+        n=$(grep -cx "$line" "$out" || true)
+        [ "$n" -eq 6 ] || fail "$mode: three double taps and three double clicks gave $n lines '$line', not 6"
+    done
+
+    # The keypad's 8 types "8", and kel_next_char_and_key names its key.
+    xdotool key KP_8
+    wait_for "TYPED 56 KELK_KP8"
+
     kill "$program_pid" 2>/dev/null || true
     wait "$program_pid" 2>/dev/null || true
     program_pid=""
-    echo "$mode: ten instant taps gave ten presses; typed text arrived whole"
+    echo "$mode: ten instant taps gave ten presses; typed text arrived whole; double taps and clicks gave two presses each; the keypad typed 8 with KELK_KP8"
 done
 echo "taps under Xvfb ($part): all checks passed"

@@ -366,8 +366,9 @@ TEST_F(Events, WheelBoundToUserButtons) {
             {"one notch up", {4}, 1, -2, 1},
             {"none", {}, 0, -3, 0},
             {"three up", {4, 4, 4}, 1, -4, 3},
-            {"two down, one up", {5, 4, 5}, 2, 1, -1},
-            {"one down", {5}, 0, 2, -1},
+            // A notch in the update after one is a press again.
+            {"two down, one up", {5, 4, 5}, 1, 1, -1},
+            {"one down", {5}, 0, 1, -1},
             {"none again", {}, -1, 0, 0},
         };
         ASSERT_NO_FATAL_FAILURE(update());

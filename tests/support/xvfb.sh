@@ -80,10 +80,12 @@ wait_for_window() {
 }
 
 #   focus_window WINDOW
-# Gives WINDOW the keyboard focus and the program half a second to see it.
+# Gives WINDOW the keyboard focus and the program time to see it: the config
+# tool takes a key press in the 600 ms after a focus gain only once that key
+# has been released.
 focus_window() {
     xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
-    sleep 0.5
+    sleep 0.8
 }
 
 #   open_titled_window REGEX SECONDS

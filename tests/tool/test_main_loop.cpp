@@ -1,5 +1,6 @@
 // What the main loop does with each input in normal and capture mode.
 #include "font_discovery.h"
+#include "fresh_press.h"
 #include "main_loop.h"
 #include "tool_fixture.h"
 
@@ -20,21 +21,24 @@ protected:
     // 2 and 3 user buttons, 4 and 5 thresholds, 6 Save, 7 Quit.
     void SetUp() override {
         ToolTest::SetUp();
+        reset_fresh_press();
+        ticks = 0;
         status_clear = 1;
         setup_menu({0, 1}, 2);
         font_count = 0;
         font_index = 0;
     }
-    // Feeds the events as the loop would, emptying the status line where it
-    // would; false when one of them left the loop.
+    // Feeds the events as the loop would, at `ticks`, emptying the status
+    // line where it would; false when one of them left the loop.
     bool feed(const std::vector<SDL_Event> &events) {
         for (const SDL_Event &event : events) {
             if (status_clear) menu.status[0] = '\0';
             status_clear = 1;
-            if (handle_event(event)) return false;
+            if (handle_event(event, ticks)) return false;
         }
         return true;
     }
+    Uint32 ticks = 0;  // when the loop handles the events fed
     // The status line after a save: unhandled inputs keep it, the first
     // handled one still leaves it for one more frame, the next empties it.
     void expect_status_lasts_until_the_second_handled_input(const char *status) {
@@ -149,21 +153,27 @@ TEST_F(MainLoop, SaveKeepsOtherLinesAndSaysSo) {
     std::filesystem::remove_all(dir);
 }
 
+SDL_Event focus_gain() {
+    SDL_Event focus{};
+    focus.type = SDL_ACTIVEEVENT;
+    focus.active.gain = 1;
+    focus.active.state = SDL_APPINPUTFOCUS | SDL_APPACTIVE;
+    return focus;
+}
+
 // An input that was down when the window gained focus (SDL2 reports it as a
 // fresh press) binds nothing until it has been released.
 TEST_F(MainLoop, CaptureTakesOnlyAFreshPress) {
     EXPECT_TRUE(feed({key(SDLK_DOWN), key(SDLK_DOWN), key(SDLK_RETURN)}));
     ASSERT_EQ(menu.capture, 1);
-    SDL_Event focus{};
-    focus.type = SDL_ACTIVEEVENT;
-    focus.active.gain = 1;
-    focus.active.state = SDL_APPINPUTFOCUS | SDL_APPACTIVE;
     SDL_Event held = key(SDLK_LALT);
     ASSERT_EQ(SDL_PushEvent(&held), 0);  // queued behind the focus gain
-    EXPECT_TRUE(feed({focus}));
+    EXPECT_TRUE(feed({focus_gain()}));
     SDL_Event queued;
     while (SDL_PollEvent(&queued)) {
     }
+    // Long after the gain: still no binding until it has been released.
+    ticks = 5000;
     EXPECT_TRUE(feed({held}));
     EXPECT_EQ(menu.capture, 1);
     EXPECT_EQ(kel_bindings[0][0], KELK_a);
@@ -171,9 +181,65 @@ TEST_F(MainLoop, CaptureTakesOnlyAFreshPress) {
     EXPECT_EQ(menu.capture, 0);
     EXPECT_EQ(kel_bindings[0][0], KELK_LALT);
 
-    // A focus gain forgets what was held before it.
-    EXPECT_TRUE(feed({focus, key(SDLK_RETURN)}));
+    // A focus gain forgets what was held before it; Return, not released
+    // since the gain, counts once the gain is kMadeUpPressWindow old.
+    EXPECT_TRUE(feed({focus_gain(), key(SDLK_RETURN)}));
+    EXPECT_EQ(menu.capture, 0);
+    ticks += kMadeUpPressWindow;
+    EXPECT_TRUE(feed({key(SDLK_RETURN)}));
     EXPECT_EQ(menu.capture, 1);
+}
+
+// SDL2 can make up the press of a key held across a focus change some time
+// after the focus event, when nothing shows the key held: for
+// kMadeUpPressWindow after a gain, a key press counts only after a release
+// of that key.
+TEST_F(MainLoop, KeyPressesJustAfterAFocusGain) {
+    struct Step {
+        Uint32 after;  // milliseconds after the focus gain
+        SDL_Event event;
+    };
+    const Uint32 t = kMadeUpPressWindow;
+    const struct {
+        const char *what;
+        Uint32 gained_at;
+        std::vector<Step> steps;
+        int32_t bound;  // KELK_a: nothing captured
+    } cases[] = {
+        {"a press made up 333 ms after the gain, released later: nothing",
+         1000, {{333, key(SDLK_LALT)}, {t + 300, key_event(SDL_KEYUP, SDLK_LALT)}}, KELK_a},
+        {"a press just before the end", 1000, {{t - 1, key(SDLK_x)}}, KELK_a},
+        {"a press at the end", 1000, {{t, key(SDLK_x)}}, KELK_x},
+        {"a release and a new press of the key within it", 1000,
+         {{100, key_event(SDL_KEYUP, SDLK_LALT)}, {200, key(SDLK_LALT)}}, KELK_LALT},
+        {"the release of another key frees no other", 1000,
+         {{100, key_event(SDL_KEYUP, SDLK_b)}, {200, key(SDLK_LALT)}}, KELK_a},
+        {"the made-up press, then a press after it", 1000,
+         {{333, key(SDLK_LALT)}, {t + 300, key_event(SDL_KEYUP, SDLK_LALT)}, {t + 400, key(SDLK_c)}}, KELK_c},
+        {"a mouse button is no key: it counts at once", 1000,
+         {{100, mouse_button_event(SDL_MOUSEBUTTONDOWN, 1)}}, KELM_BUTTONLEFT},
+        {"across the wrap of SDL's ticks, within it", 0xFFFFFF00u, {{t - 10, key(SDLK_x)}}, KELK_a},
+        {"across the wrap of SDL's ticks, after it", 0xFFFFFF00u, {{t + 10, key(SDLK_x)}}, KELK_x},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_fresh_press();
+        ASSERT_EQ(kel_set_binding(0, 0, KELK_a), 0);
+        menu.cursor_row = 2;
+        menu.cursor_column = 1;
+        ticks = c.gained_at - 2000;
+        EXPECT_TRUE(feed({key(SDLK_RETURN), key_event(SDL_KEYUP, SDLK_RETURN)}));
+        ASSERT_EQ(menu.capture, 1);
+        ticks = c.gained_at;
+        EXPECT_TRUE(feed({focus_gain()}));
+        for (const Step &step : c.steps) {
+            ticks = c.gained_at + step.after;
+            EXPECT_TRUE(feed({step.event}));
+        }
+        EXPECT_EQ(kel_bindings[0][0], c.bound);
+        EXPECT_EQ(menu.capture, c.bound == KELK_a ? 1 : 0);
+        menu.capture = 0;
+    }
 }
 
 TEST_F(MainLoop, CalibrationShowsTheCurrentThresholdsAtOnce) {

@@ -9,6 +9,10 @@ namespace {
 
 // By slot (-input code).
 std::bitset<KEL_SLOT_COUNT> held;
+// Keys released since the latest focus gain, and when that came.
+std::bitset<KEL_SLOT_COUNT> released_since_gain;
+bool gained;
+Uint32 gained_at;
 
 int32_t slot_of(const SDL_Event &press) {
     const int32_t code = kel_translate_event(&press);
@@ -72,21 +76,35 @@ bool press_of(const SDL_Event &release, SDL_Event *press) {
 
 }  // namespace
 
-void reset_fresh_press() { held.reset(); }
+void reset_fresh_press() {
+    held.reset();
+    released_since_gain.reset();
+    gained = false;
+}
 
-bool stale_press(const SDL_Event &event) {
+bool stale_press(const SDL_Event &event, Uint32 ticks) {
     if (event.type == SDL_ACTIVEEVENT && event.active.gain && (event.active.state & SDL_APPINPUTFOCUS)) {
         mark_everything_down();
+        released_since_gain.reset();
+        gained = true;
+        gained_at = ticks;
         return false;
     }
     SDL_Event press;
     if (press_of(event, &press)) {
         const int32_t slot = slot_of(press);
-        if (slot > 0) held.reset(static_cast<size_t>(slot));
+        if (slot > 0) {
+            held.reset(static_cast<size_t>(slot));
+            if (event.type == SDL_KEYUP) released_since_gain.set(static_cast<size_t>(slot));
+        }
         return false;
     }
     if (event.type != SDL_KEYDOWN && event.type != SDL_MOUSEBUTTONDOWN && event.type != SDL_JOYBUTTONDOWN)
         return false;
     const int32_t slot = slot_of(event);
-    return slot > 0 && held.test(static_cast<size_t>(slot));
+    if (slot <= 0) return false;
+    if (held.test(static_cast<size_t>(slot))) return true;
+    // Unsigned difference: right across the wrap of SDL's tick count.
+    const bool just_gained = gained && ticks - gained_at < kMadeUpPressWindow;
+    return event.type == SDL_KEYDOWN && just_gained && !released_since_gain.test(static_cast<size_t>(slot));
 }

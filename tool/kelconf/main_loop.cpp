@@ -154,10 +154,10 @@ int start_tool(const CommandLine &line) {
     return 0;
 }
 
-bool handle_event(const SDL_Event &event) {
+bool handle_event(const SDL_Event &event, Uint32 ticks) {
     const int32_t code = kel_translate_event(&event);
     if (code == KELE_QUIT) return true;
-    if (stale_press(event)) {
+    if (stale_press(event, ticks)) {
         status_clear = 0;  // as for any input the loop does not act on
         return false;
     }
@@ -199,7 +199,7 @@ int run_main_loop() {
             std::printf("cannot wait for events: %s\n", SDL_GetError());
             return 1;
         }
-        if (handle_event(event)) return 0;
+        if (handle_event(event, SDL_GetTicks())) return 0;
     }
 }
 

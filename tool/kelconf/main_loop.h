@@ -15,8 +15,9 @@ extern int status_clear;
 // no display, "utf_kelconf: no display" on standard error and 1.
 int start_tool(const CommandLine &line);
 
-// Acts on one event; true when the loop is to be left.
-bool handle_event(const SDL_Event &event);
+// Acts on one event, handled at ticks (SDL_GetTicks); true when the loop is
+// to be left.
+bool handle_event(const SDL_Event &event, Uint32 ticks);
 
 // Draw, wait for one event, act on it; until the loop is left.  0, or 1
 // when SDL could no longer wait for events.
