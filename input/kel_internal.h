@@ -56,6 +56,7 @@ int32_t kel_translate_hat(const SDL_JoyHatEvent *motion);
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "kelmor.h"
@@ -247,9 +248,18 @@ void kel_raw_close(kel_raw_file file);
 // there is no memory for it, with file left open.
 SDL_RWops *kel_read_stream(kel_raw_file file);
 
-// Puts text at path as the file's whole new contents.  0, or -1 with the old
-// contents left in place.
+// Puts text at path as the file's whole new contents (config_save.cpp).
+// 0, or -1 with the old contents left in place.
 int32_t kel_replace_file(const char *path, const std::string &text);
+
+// Makes a file's new text from its old one: old is NULL when there is no
+// file yet.  May throw std::bad_alloc, which leaves the file as it was.
+using kel_text_maker = std::function<void(const std::string *old, std::string *text)>;
+
+// kel_replace_file with the text that make makes from the regular file at
+// path, read under the same lock as the write: -1 also when a file is there
+// that cannot be read as a regular file.
+int32_t kel_update_file(const char *path, const kel_text_maker &make);
 
 // The name of a save's temporary file: ".kel" and six letters and digits
 // mixed from seed (a clock reading, the process and a count, which each

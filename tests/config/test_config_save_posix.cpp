@@ -261,8 +261,8 @@ TEST_F(SavePosix, StraysOfKilledSavesArePrivateAndRemovedLater) {
     } cases[] = {
         {"named, killed before taking the owner", true, "fchown", 0, 0600, false},
         {"named, killed while writing", true, "pwrite64", them, 0640, false},
-        {"named, killed before the rename", true, "rename", them, 0640, true},
-        {"unnamed, killed before the rename", false, "rename", them, 0640, true},
+        {"named, killed before the rename", true, "renameat", them, 0640, true},
+        {"unnamed, killed before the rename", false, "renameat", them, 0640, true},
     };
     int n = 0;
     for (const auto &c : cases) {
