@@ -52,8 +52,9 @@ void kel_save_close(kel_save_files *files);
 // it, -1 the system keeps no locks for this file (the save goes on without).
 int kel_save_try_lock(kel_save_files *files);
 
-// After the lock: whether the path still leads to the locked file (another
-// save may have put a new file there meanwhile).
+// After the lock: whether the locked file is still the one to save, or
+// another save put a new file in its place meanwhile (Linux: the locked file
+// has no name left; Windows: the path leads to another file).
 bool kel_save_still_there(kel_save_files *files);
 
 // Holds the folder that the new file goes into.  For a regular file: the

@@ -201,10 +201,12 @@ int kel_save_try_lock(kel_save_files *files) {
     return errno == EAGAIN || errno == EACCES || errno == EINTR ? 0 : -1;
 }
 
+// A save that replaced the file took its last name: what became of the
+// path itself does not count (a folder swapped for a link since the open
+// must not lead the save to another folder's file).
 bool kel_save_still_there(kel_save_files *files) {
-    struct stat now, at_path;
-    return fstat(files->target.get(), &now) == 0 && now.st_nlink > 0 && stat(files->path.c_str(), &at_path) == 0 &&
-           same_file(at_path, files->old);
+    struct stat now;
+    return fstat(files->target.get(), &now) == 0 && now.st_nlink > 0;
 }
 
 bool kel_save_hold_folder(kel_save_files *f) {
