@@ -10,6 +10,7 @@
 #define KEL_CONFIG_SAVE_H
 
 #include "kel_internal.h"
+#include "raw_file.h"
 
 #include <cstddef>
 #include <cstdint>

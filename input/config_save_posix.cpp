@@ -27,6 +27,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,10 @@ namespace {
 
 // The one byte locked: the last one a file can have, far past any text.
 const off_t kLockByte = LLONG_MAX;
+
+// How the library opens a file for writing: a FIFO without a reader fails at
+// once instead of waiting for one.
+const int kWriteFlags = O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
 
 std::string self_link(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
@@ -165,10 +170,8 @@ kel_save_files *kel_save_open(const char *path, kel_found *found) {
     kel_save_files *f = new kel_save_files;
     f->path = path;
     *found = kel_found::failed;
-    // Without O_TRUNC nothing changes yet; a FIFO without a reader fails at
-    // once instead of waiting for one.
-    const int flags = O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
-    f->target.reset(open(path, flags));
+    // Without O_TRUNC nothing changes yet.
+    f->target.reset(open(path, kWriteFlags));
     if (f->target.get() < 0) {
         if (errno != ENOENT) return f;
         struct stat st;
@@ -179,7 +182,7 @@ kel_save_files *kel_save_open(const char *path, kel_found *found) {
         if (!S_ISLNK(st.st_mode)) return f;
         // A dangling link: its target is made, as a plain open makes it,
         // and then saved like any file.
-        f->target.reset(open(path, flags | O_CREAT, 0666));
+        f->target.reset(open(path, kWriteFlags | O_CREAT, 0666));
         if (f->target.get() < 0) return f;
     }
     if (fstat(f->target.get(), &f->old) != 0) return f;
@@ -188,6 +191,25 @@ kel_save_files *kel_save_open(const char *path, kel_found *found) {
 }
 
 void kel_save_close(kel_save_files *files) { delete files; }
+
+std::FILE *kel_open_for_writing(const char *path, std::string *why) {
+    Descriptor fd(open(path, kWriteFlags | O_CREAT | O_TRUNC, 0666));
+    struct stat st;
+    if (fd.get() < 0) {
+        *why = errno == ENXIO && stat(path, &st) == 0 && S_ISFIFO(st.st_mode) ? "no program reads the FIFO"
+                                                                             : std::strerror(errno);
+        return nullptr;
+    }
+    // From here on a write waits as a plain write does.
+    const int flags = fcntl(fd.get(), F_GETFL);
+    std::FILE *file = flags < 0 || fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0 ? nullptr : fdopen(fd.get(), "wb");
+    if (file == nullptr) {
+        *why = std::strerror(errno);
+        return nullptr;
+    }
+    fd.release();  // the stream's now
+    return file;
+}
 
 int kel_save_try_lock(kel_save_files *files) {
     struct flock lock {};

@@ -16,10 +16,15 @@
 #include "handle_win.h"
 
 #include <aclapi.h>
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 struct kel_save_files {
@@ -217,6 +222,45 @@ void kel_save_close(kel_save_files *f) {
         UnlockFileEx(f->target.get(), 0, 1, 0, &at);
     }
     delete f;
+}
+
+std::FILE *kel_open_for_writing(const char *path, std::string *why) {
+    std::wstring wide;
+    if (!kel_wide_path(path, &wide)) {
+        *why = "the path is not valid UTF-8";
+        return nullptr;
+    }
+    // Made if missing and emptied, as fopen's "wb" does, but without taking
+    // the attributes of a hidden or system file away.
+    Handle h(CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!h.valid()) {
+        const DWORD error = GetLastError();
+        const DWORD attributes = GetFileAttributesW(wide.c_str());
+        const bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        *why = std::strerror(folder                                                             ? EISDIR
+                             : error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ENOENT
+                             : error == ERROR_ACCESS_DENIED                                    ? EACCES
+                             : error == ERROR_SHARING_VIOLATION                                ? EBUSY
+                                                                                               : EIO);
+        return nullptr;
+    }
+    if (GetFileType(h.get()) == FILE_TYPE_DISK && !SetEndOfFile(h.get())) {
+        *why = std::strerror(EIO);
+        return nullptr;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h.get()), _O_WRONLY | _O_BINARY);
+    if (fd < 0) {
+        *why = std::strerror(errno);
+        return nullptr;
+    }
+    h.release();  // the descriptor's now
+    std::FILE *file = _fdopen(fd, "wb");
+    if (file == nullptr) {
+        *why = std::strerror(errno);
+        _close(fd);
+    }
+    return file;
 }
 
 int kel_save_try_lock(kel_save_files *f) {

@@ -105,7 +105,7 @@ TEST_F(ToolOptions, AnswersOrTakesThePath) {
         {{"--buttons", "JUMP,JUMP"}, "x11", 2, false, "",
          std::string("utf_kelconf: button names: JUMP is listed twice") + kTry},
         {{"--names", "missing.names"}, "x11", 2, false, "",
-         std::string("utf_kelconf: cannot read missing.names") + kTry},
+         std::string("utf_kelconf: cannot read missing.names: no such file") + kTry},
         // Paths: the first counts; after "--" one may begin with "-".
         {{}, "dummy", 1, false, "0 joysticks detected\nsave/key.conf: cannot load\n", ""},
         {{"--"}, "dummy", 1, false, "0 joysticks detected\nsave/key.conf: cannot load\n", ""},

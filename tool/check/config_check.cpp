@@ -1,17 +1,25 @@
 // The checker walks a file with the reader's own word splitter and threshold
 // rules (kel_internal.h) and mirrors what the reader does with each line, so
 // that it notes exactly what a load would skip, cut or stop at.
+//
+// It reads a file twice, a chunk at a time, and keeps no note: the first
+// pass only finds the inputs bound to several user buttons, whose notes name
+// buttons bound further down; the second hands every note on as it comes,
+// those notes put in at their lines.  So memory stays the same for any size
+// of file, however many notes it gives.
 #include "config_check.h"
 #include "nearest_name.h"
 
 #include "kel_internal.h"
 #include "kelmor.h"
+#include "raw_file.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <system_error>
@@ -57,62 +65,92 @@ std::vector<std::string> threshold_keys() {
     return keys;
 }
 
-std::string with_suggestion(std::string text, const std::string &word, NameFinder &names) {
-    const std::string &near = names.nearest(word);
-    if (!near.empty()) text += "; did you mean " + near + "?";
-    return text;
-}
-
 class Checker {
 public:
-    Checker(const char *const *button_names, const char *const *group_names)
-        : buttons_(list_of(button_names)), groups_(list_of(group_names)) {
+    // Notes go to sink as they are found; with none, only whether there are
+    // any is kept (the first pass).
+    Checker(const char *const *button_names, const char *const *group_names, const NoteSink *sink)
+        : buttons_(list_of(button_names)), groups_(list_of(group_names)), sink_(sink) {
         result_.bindings.resize(buttons_.size());
         binding_lines_.resize(buttons_.size());
         result_.groups.resize(groups_.size());
         for (auto &joystick : result_.thresholds) joystick.fill(-1);
-        std::vector<std::string> first_words = groups_;
-        first_words.insert(first_words.end(), buttons_.begin(), buttons_.end());
-        first_words_ = std::make_unique<NameFinder>(first_words);
-        const std::vector<std::string> inputs = input_names();
-        inputs_ = std::make_unique<NameFinder>(inputs);
-        std::vector<std::string> entries = buttons_;
-        entries.insert(entries.end(), inputs.begin(), inputs.end());
-        entries_ = std::make_unique<NameFinder>(entries);
+        kel_start_lines(&line_);
     }
 
-    CheckResult run(const std::string &text) {
-        kel_line_splitter line;
-        kel_start_lines(&line);
-        for (const char c : text) {
-            const int split = kel_split_byte(&line, static_cast<unsigned char>(c));
+    // The next bytes of the file; false once the reader would read no more.
+    bool feed(const char *data, size_t size) {
+        for (size_t i = 0; i < size && !stopped_; ++i) {
+            const int split = kel_split_byte(&line_, static_cast<unsigned char>(data[i]));
             if (split < 0) {
-                note(line.line, std::string("a word of 256 characters or more") + kFails);
+                note(line_.line, std::string("a word of 256 characters or more") + kFails);
                 result_.load_fails = true;
-                return finish();
+                stopped_ = true;
+            } else if (split > 0) {
+                if (line_.dropped) note(line_.line, "more than nine words, the words after the ninth are ignored");
+                if (line_.count >= 2 && !check_line(line_)) stopped_ = true;
             }
-            if (split == 0) continue;
-            if (line.dropped) note(line.line, "more than nine words, the words after the ninth are ignored");
-            if (line.count >= 2 && !check_line(line)) return finish();
         }
-        if (!line.ended && (line.count > 0 || line.length > 0))
-            note(line.line, "the last line has no line end, it is not applied");
-        return finish();
+        return !stopped_;
+    }
+
+    // What the file came to; its conflicts are in result.conflicts, not yet
+    // among the notes.
+    CheckResult finish() {
+        if (!stopped_ && !line_.ended && (line_.count > 0 || line_.length > 0))
+            note(line_.line, "the last line has no line end, it is not applied");
+        find_conflicts();
+        result_.status = faults_ ? 1 : 0;
+        return std::move(result_);
     }
 
 private:
     // One note per fault: a line that says the same twice (two KEL_UNUSED
     // in one group line) says it once.
     void note(int64_t line, std::string text) {
-        for (auto it = result_.notes.rbegin(); it != result_.notes.rend() && it->line == line; ++it)
-            if (it->text == text) return;
-        result_.notes.push_back({line, std::move(text)});
+        faults_ = true;
+        if (sink_ == nullptr) return;
+        if (line != noted_line_) {
+            noted_line_ = line;
+            noted_.clear();
+        }
+        if (std::find(noted_.begin(), noted_.end(), text) != noted_.end()) return;
+        noted_.push_back(text);
+        (*sink_)(CheckNote{line, std::move(text)});
+    }
+
+    // The names each kind of unknown word is held against; the first pass
+    // never looks, so they are made when first wanted.
+    enum class Kind { first_words, inputs, entries, keys };
+    NameFinder &names_for(Kind kind) {
+        std::unique_ptr<NameFinder> &finder = finders_[static_cast<int>(kind)];
+        if (finder != nullptr) return *finder;
+        std::vector<std::string> names;
+        if (kind == Kind::first_words) names = groups_;
+        if (kind == Kind::first_words || kind == Kind::entries)
+            names.insert(names.end(), buttons_.begin(), buttons_.end());
+        if (kind == Kind::inputs || kind == Kind::entries) {
+            const std::vector<std::string> all = input_names();
+            names.insert(names.end(), all.begin(), all.end());
+        }
+        if (kind == Kind::keys) names = threshold_keys();
+        finder = std::make_unique<NameFinder>(std::move(names));
+        return *finder;
+    }
+
+    // text with "; did you mean NAME?" when a name is close; the first pass
+    // does not look.
+    std::string with_suggestion(std::string text, const std::string &word, Kind kind) {
+        if (sink_ == nullptr) return text;
+        const std::string &nearest = names_for(kind).nearest(word);
+        if (!nearest.empty()) text += "; did you mean " + nearest + "?";
+        return text;
     }
 
     // Every input on more than one user button, noted at the line that
     // bound it to its second one and in the order of those bindings.  Some
     // doubles are meant, so these notes alone leave the status at 0.
-    void note_conflicts() {
+    void find_conflicts() {
         std::map<int32_t, std::vector<Binding>> buttons_of;  // distinct buttons by input code
         std::vector<int32_t> conflicting;                   // in the order they arise
         for (const Binding &binding : order_) {
@@ -123,24 +161,13 @@ private:
             uses.push_back(binding);
             if (uses.size() == 2) conflicting.push_back(binding.code);
         }
-        const auto plain = static_cast<std::ptrdiff_t>(result_.notes.size());
         for (const int32_t code : conflicting) {
             const std::vector<Binding> &uses = buttons_of[code];
             std::string text = std::string(kel_input_name(code)) + " is bound to more than one user button:";
             for (size_t i = 0; i < uses.size(); ++i)
                 text += (i ? ", " : " ") + buttons_[uses[i].button] + " (line " + std::to_string(uses[i].line) + ")";
-            result_.notes.push_back({uses[1].line, text, true});
+            result_.conflicts.push_back({uses[1].line, text, true});
         }
-        std::inplace_merge(result_.notes.begin(), result_.notes.begin() + plain, result_.notes.end(),
-                           [](const CheckNote &x, const CheckNote &y) { return x.line < y.line; });
-    }
-
-    CheckResult finish() {
-        note_conflicts();
-        result_.status = 0;
-        for (const CheckNote &n : result_.notes)
-            if (!n.conflict) result_.status = 1;
-        return std::move(result_);
     }
 
     // false when the reader stops at this line.
@@ -159,16 +186,15 @@ private:
         }
         note(line.line, with_suggestion(std::string("unknown user-button or group name ") + first +
                                             ", the line is ignored",
-                                        first, *first_words_));
+                                        first, Kind::first_words));
         return true;
     }
 
     bool check_threshold(const kel_line_splitter &line) {
         int32_t joystick = 0, direction = 0;
         if (!kel_threshold_of_key(line.words[0], &joystick, &direction)) {
-            static NameFinder keys(threshold_keys());
             note(line.line, with_suggestion(std::string(line.words[0]) + " names no threshold" + kFails,
-                                            line.words[0], keys));
+                                            line.words[0], Kind::keys));
             result_.load_fails = true;
             return false;
         }
@@ -194,7 +220,7 @@ private:
             } else {
                 note(line.line, with_suggestion(std::string("unknown input or user-button name ") + word +
                                                     ", the group line is ignored",
-                                                word, *entries_));
+                                                word, Kind::entries));
             }
         }
         if (resolved.size() == 4 && entries == 4) result_.groups[group] = resolved;
@@ -213,7 +239,7 @@ private:
                 else
                     note(line.line, with_suggestion(std::string("unknown input name ") + word +
                                                         ", it adds nothing",
-                                                    word, *inputs_));
+                                                    word, Kind::inputs));
                 continue;
             }
             if (row.size() == KEL_MAX_BINDINGS) {
@@ -231,7 +257,7 @@ private:
     }
 
     const std::vector<std::string> buttons_, groups_;
-    std::unique_ptr<NameFinder> first_words_, inputs_, entries_;
+    std::unique_ptr<NameFinder> finders_[4];  // by Kind
     std::vector<std::vector<int64_t>> binding_lines_;  // the line of each binding
     struct Binding {
         int32_t code;
@@ -239,6 +265,12 @@ private:
         int64_t line;
     };
     std::vector<Binding> order_;  // every binding, as a load adds them
+    const NoteSink *sink_;
+    kel_line_splitter line_;
+    bool stopped_ = false;  // the reader stops here
+    bool faults_ = false;   // a note other than a conflict
+    int64_t noted_line_ = 0;
+    std::vector<std::string> noted_;  // the notes of that line so far
     CheckResult result_;
 };
 
@@ -249,34 +281,117 @@ CheckResult cannot_read(const std::string &why) {
     return result;
 }
 
+// A file read from its start once per pass: read as kel_raw_read reads,
+// rewind back to the start.
+struct Source {
+    std::function<int64_t(char *buffer, size_t size)> read;
+    std::function<bool()> rewind;
+};
+
+// One pass over the source; false with *why set when it cannot be read.
+// *digest sums what was read, so that the second pass can tell that the
+// file changed under it.
+bool pass(const Source &source, Checker *checker, uint64_t *digest, std::string *why) {
+    char buffer[65536];
+    int64_t total = 0;
+    *digest = 14695981039346656037ull;
+    for (;;) {
+        const int64_t n = source.read(buffer, sizeof buffer);
+        if (n < 0) {
+            *why = "read error";
+            return false;
+        }
+        if (n == 0) return true;
+        total += n;
+        if (total > kCheckFileLimit) {
+            *why = "larger than 16 MB, more than a configuration file checked here may hold";
+            return false;
+        }
+        for (int64_t i = 0; i < n; ++i) *digest = (*digest ^ static_cast<unsigned char>(buffer[i])) * 1099511628211ull;
+        if (!checker->feed(buffer, static_cast<size_t>(n))) return true;
+    }
+}
+
+CheckResult check_source(const Source &source, const char *const *button_names, const char *const *group_names,
+                         const NoteSink &sink) {
+    std::string why;
+    uint64_t first_digest = 0, second_digest = 0;
+    CheckResult found;
+    {
+        Checker first(button_names, group_names, nullptr);
+        if (!pass(source, &first, &first_digest, &why)) return cannot_read(why);
+        found = first.finish();
+    }
+    const std::vector<CheckNote> conflicts = std::move(found.conflicts);
+    size_t next = 0;
+    if (found.status != 0) {
+        // Each note at its place: a conflict before the notes of later lines.
+        const NoteSink in_order = [&](const CheckNote &note) {
+            for (; next < conflicts.size() && conflicts[next].line < note.line; ++next) sink(conflicts[next]);
+            sink(note);
+        };
+        Checker second(button_names, group_names, &in_order);
+        if (!source.rewind()) return cannot_read("read error");
+        if (!pass(source, &second, &second_digest, &why)) return cannot_read(why);
+        if (second_digest != first_digest) return cannot_read("the file changed while it was read");
+        found = second.finish();
+        found.conflicts.clear();
+    }
+    for (; next < conflicts.size(); ++next) sink(conflicts[next]);
+    return found;
+}
+
 }  // namespace
 
 CheckResult check_config_text(const std::string &text, const char *const *button_names,
                               const char *const *group_names) {
-    return Checker(button_names, group_names).run(text);
+    size_t at = 0;
+    const Source source{[&](char *buffer, size_t size) {
+                            const size_t n = std::min(size, text.size() - at);
+                            std::memcpy(buffer, text.data() + at, n);
+                            at += n;
+                            return static_cast<int64_t>(n);
+                        },
+                        [&] {
+                            at = 0;
+                            return true;
+                        }};
+    std::vector<CheckNote> notes;
+    CheckResult result = check_source(source, button_names, group_names,
+                                      [&](const CheckNote &note) { notes.push_back(note); });
+    result.notes = std::move(notes);
+    return result;
 }
 
-CheckResult check_config_file(const char *path, const char *const *button_names,
-                              const char *const *group_names) {
+CheckResult check_config_file(const char *path, const char *const *button_names, const char *const *group_names,
+                              const NoteSink &sink) {
     // The library's open: a directory, a device or a FIFO is refused once
     // open, so nothing can block, whatever the path turns into meanwhile.
-    bool not_regular = false;
-    std::unique_ptr<FILE, int (*)(FILE *)> file(kel_open_regular_stdio(path, &not_regular), std::fclose);
-    if (file == nullptr) {
-        if (not_regular) return cannot_read("not a regular file");
-        return cannot_read(errno == ENOENT ? "no such file" : std::strerror(errno));
+    kel_open_fault fault = kel_open_fault::none;
+    const kel_raw_file file = kel_open_regular(path, &fault);
+    if (file == -1) return cannot_read(kel_open_fault_text(fault));
+    const Source source{[file](char *buffer, size_t size) { return kel_raw_read(file, buffer, size); },
+                        [file] { return kel_raw_seek(file, 0, RW_SEEK_SET) == 0; }};
+    std::vector<CheckNote> notes;
+    CheckResult result;
+    if (sink) {
+        result = check_source(source, button_names, group_names, sink);
+    } else {
+        result = check_source(source, button_names, group_names,
+                              [&](const CheckNote &note) { notes.push_back(note); });
+        result.notes = std::move(notes);
     }
-    std::string text;
-    char buffer[8192];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0;) text.append(buffer, n);
-    if (std::ferror(file.get())) return cannot_read("read error");
-    return check_config_text(text, button_names, group_names);
+    kel_raw_close(file);
+    return result;
+}
+
+std::string format_note(const std::string &path, const CheckNote &note) {
+    return path + ":" + std::to_string(note.line) + ": " + note.text + "\n";
 }
 
 std::string format_check(const std::string &path, const CheckResult &result) {
     if (result.status == 2) return "Kelmor: cannot read " + path + ": " + result.error + "\n";
     std::string out;
-    for (const CheckNote &n : result.notes)
-        out += path + ":" + std::to_string(n.line) + ": " + n.text + "\n";
+    for (const CheckNote &n : result.notes) out += format_note(path, n);
     return out;
 }

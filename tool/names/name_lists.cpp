@@ -3,10 +3,9 @@
 
 #include "kel_internal.h"
 #include "kelmor.h"
+#include "raw_file.h"
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -112,15 +111,32 @@ std::vector<std::string> split_names(const std::string &text) {
     }
 }
 
+// The whole of a names file; "" or why it cannot be read.  The library's
+// open: only a regular file, never waited on, the path in UTF-8 everywhere.
+std::string read_whole(const std::string &path, std::string *text) {
+    kel_open_fault fault = kel_open_fault::none;
+    const kel_raw_file file = kel_open_regular(path.c_str(), &fault);
+    if (file == -1) return kel_open_fault_text(fault);
+    char buffer[8192];
+    int64_t n;
+    while ((n = kel_raw_read(file, buffer, sizeof buffer)) > 0 && text->size() <= kNamesFileLimit)
+        text->append(buffer, static_cast<size_t>(n));
+    kel_raw_close(file);
+    if (n < 0) return "read error";
+    if (text->size() > kNamesFileLimit) return "larger than 1 MB, more than a names file may hold";
+    return "";
+}
+
 // Lines of "buttons NAME NAME ..." or "groups NAME ...", the names set apart
 // by blanks or commas, a ":" or "=" allowed after the keyword; "#" begins a
 // comment; lines of one keyword add to its list in order.
 std::string read_names_file(const std::string &path, NameLists *lists) {
-    // The path is UTF-8, as every path the programs take.
-    std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
-    if (!in) return "cannot read " + path;
+    std::string text;
+    const std::string why = read_whole(path, &text);
+    if (!why.empty()) return "cannot read " + path + ": " + why;
     std::vector<std::string> buttons, groups;
     bool has_buttons = false, has_groups = false;
+    std::istringstream in(text);
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         line = line.substr(0, line.find('#'));
@@ -142,7 +158,6 @@ std::string read_names_file(const std::string &path, NameLists *lists) {
         }
         while (words >> name) list->push_back(name);
     }
-    if (in.bad()) return "cannot read " + path;
     if (!has_buttons && !has_groups) return path + ": no \"buttons\" or \"groups\" line";
     if (has_buttons) {
         lists->buttons = buttons;

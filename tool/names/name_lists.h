@@ -4,6 +4,7 @@
 #ifndef KELCONF_NAME_LISTS_H
 #define KELCONF_NAME_LISTS_H
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,13 @@ CommandLine parse_command_line(int argc, char **argv);
 // Splits "A,B,C" into names; an empty text gives none.
 std::vector<std::string> split_names(const std::string &text);
 
-// Reads a names file into lists: "" on success, else the reason.
+// The most a names file may hold: 1 MB, tens of thousands of names.
+const size_t kNamesFileLimit = size_t{1} << 20;
+
+// Reads a names file into lists: "" on success, else the reason ("cannot
+// read PATH: no such file", "... not a regular file", "... larger than 1
+// MB, more than a names file may hold", "... the system's reason", or what
+// is wrong with a line).
 std::string read_names_file(const std::string &path, NameLists *lists);
 
 // "" when the lists can name user buttons and groups, else the first fault.
