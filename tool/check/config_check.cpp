@@ -2,11 +2,14 @@
 // rules (kel_internal.h) and mirrors what the reader does with each line, so
 // that it notes exactly what a load would skip, cut or stop at.
 //
-// It reads a file twice, a chunk at a time, and keeps no note: the first
-// pass only finds the inputs bound to several user buttons, whose notes name
-// buttons bound further down; the second hands every note on as it comes,
-// those notes put in at their lines.  So memory stays the same for any size
-// of file, however many notes it gives.
+// It reads a file a chunk at a time and keeps no note: each is handed on as
+// it comes, so memory stays the same for any size of file, however many
+// notes it gives.  Only the note on an input bound to several user buttons
+// cannot be: it stands at the line of the second such binding and names
+// the buttons bound further down.  From the first such binding on, the
+// check goes on without handing notes on, and then reads the file a second
+// time, handing on the notes that were held back with those put in at their
+// lines.
 #include "config_check.h"
 #include "nearest_name.h"
 
@@ -67,10 +70,11 @@ std::vector<std::string> threshold_keys() {
 
 class Checker {
 public:
-    // Notes go to sink as they are found; with none, only whether there are
-    // any is kept (the first pass).
-    Checker(const char *const *button_names, const char *const *group_names, const NoteSink *sink)
-        : buttons_(list_of(button_names)), groups_(list_of(group_names)), sink_(sink) {
+    // Notes go to sink as they are found; with hold, only until an input
+    // is bound to a second user button, after which only whether there are
+    // any more is kept (held() then tells that a second pass is needed).
+    Checker(const char *const *button_names, const char *const *group_names, const NoteSink *sink, bool hold)
+        : buttons_(list_of(button_names)), groups_(list_of(group_names)), sink_(sink), hold_(hold) {
         result_.bindings.resize(buttons_.size());
         binding_lines_.resize(buttons_.size());
         result_.groups.resize(groups_.size());
@@ -94,6 +98,8 @@ public:
         return !stopped_;
     }
 
+    bool held() const { return sink_ == nullptr; }
+
     // What the file came to; its conflicts are in result.conflicts, not yet
     // among the notes.
     CheckResult finish() {
@@ -110,13 +116,11 @@ private:
     void note(int64_t line, std::string text) {
         faults_ = true;
         if (sink_ == nullptr) return;
-        if (line != noted_line_) {
-            noted_line_ = line;
-            noted_.clear();
-        }
-        if (std::find(noted_.begin(), noted_.end(), text) != noted_.end()) return;
-        noted_.push_back(text);
-        (*sink_)(CheckNote{line, std::move(text)});
+        if (noted_.empty() || noted_.front().line != line) noted_.clear();
+        for (const CheckNote &before : noted_)
+            if (before.text == text) return;
+        noted_.push_back(CheckNote{line, std::move(text)});
+        (*sink_)(noted_.back());
     }
 
     // The names each kind of unknown word is held against; the first pass
@@ -253,6 +257,10 @@ private:
             row.push_back(code);
             lines.push_back(line.line);
             order_.push_back({code, static_cast<size_t>(button), line.line});
+            // The first binding of an input to a second user button: its
+            // note cannot be written yet, nor any after it.
+            const auto first = first_button_.emplace(code, static_cast<size_t>(button)).first;
+            if (hold_ && first->second != static_cast<size_t>(button)) sink_ = nullptr;
         }
     }
 
@@ -265,12 +273,13 @@ private:
         int64_t line;
     };
     std::vector<Binding> order_;  // every binding, as a load adds them
-    const NoteSink *sink_;
+    std::map<int32_t, size_t> first_button_;  // of each input bound
+    const NoteSink *sink_;  // none once notes are held back
+    const bool hold_;
     kel_line_splitter line_;
     bool stopped_ = false;  // the reader stops here
     bool faults_ = false;   // a note other than a conflict
-    int64_t noted_line_ = 0;
-    std::vector<std::string> noted_;  // the notes of that line so far
+    std::vector<CheckNote> noted_;  // the notes of the latest line with notes
     CheckResult result_;
 };
 
@@ -282,61 +291,97 @@ CheckResult cannot_read(const std::string &why) {
 }
 
 // A file read from its start once per pass: read as kel_raw_read reads,
-// rewind back to the start.
+// rewind back to the start, size as it stands (-1 when unknown; the source
+// must be rewound after it).
 struct Source {
     std::function<int64_t(char *buffer, size_t size)> read;
     std::function<bool()> rewind;
+    std::function<int64_t()> size;
 };
 
+const char kTooLarge[] = "larger than 16 MB, more than a configuration file checked here may hold";
+
+// Fills buffer from the source, fewer bytes only at its end: the count, -1
+// on a read error.
+int64_t fill(const Source &source, char *buffer, size_t size) {
+    size_t got = 0;
+    while (got < size) {
+        const int64_t n = source.read(buffer + got, size - got);
+        if (n < 0) return -1;
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    return static_cast<int64_t>(got);
+}
+
 // One pass over the source; false with *why set when it cannot be read.
-// *digest sums what was read, so that the second pass can tell that the
-// file changed under it.
+// *digest mixes what was read, so that the second pass can tell that the
+// file changed under it: eight bytes a step, each chunk but the last whole,
+// so that the steps fall at the same places in both passes.
 bool pass(const Source &source, Checker *checker, uint64_t *digest, std::string *why) {
     char buffer[65536];
-    int64_t total = 0;
-    *digest = 14695981039346656037ull;
+    uint64_t total = 0, mixed = 14695981039346656037ull;
     for (;;) {
-        const int64_t n = source.read(buffer, sizeof buffer);
+        const int64_t n = fill(source, buffer, sizeof buffer);
         if (n < 0) {
             *why = "read error";
             return false;
         }
-        if (n == 0) return true;
-        total += n;
-        if (total > kCheckFileLimit) {
-            *why = "larger than 16 MB, more than a configuration file checked here may hold";
+        if (n == 0) break;
+        int64_t i = 0;
+        for (uint64_t word; i + 8 <= n; i += 8) {
+            std::memcpy(&word, buffer + i, 8);
+            mixed = (mixed ^ word) * 1099511628211ull;
+        }
+        for (; i < n; ++i) mixed = (mixed ^ static_cast<unsigned char>(buffer[i])) * 1099511628211ull;
+        total += static_cast<uint64_t>(n);
+        if (total > static_cast<uint64_t>(kCheckFileLimit)) {  // it grew while it was read
+            *why = kTooLarge;
             return false;
         }
-        for (int64_t i = 0; i < n; ++i) *digest = (*digest ^ static_cast<unsigned char>(buffer[i])) * 1099511628211ull;
-        if (!checker->feed(buffer, static_cast<size_t>(n))) return true;
+        if (!checker->feed(buffer, static_cast<size_t>(n))) break;
     }
+    *digest = mixed ^ total;
+    return true;
 }
 
 CheckResult check_source(const Source &source, const char *const *button_names, const char *const *group_names,
                          const NoteSink &sink) {
     std::string why;
     uint64_t first_digest = 0, second_digest = 0;
+    int64_t handed_on = 0;
+    const NoteSink counted = [&](const CheckNote &note) {
+        ++handed_on;
+        sink(note);
+    };
+    // Refused before any note, unless it grows while it is read.
+    if (source.size() > kCheckFileLimit) return cannot_read(kTooLarge);
+    if (!source.rewind()) return cannot_read("read error");
     CheckResult found;
+    bool held = false;
     {
-        Checker first(button_names, group_names, nullptr);
+        Checker first(button_names, group_names, &counted, true);
         if (!pass(source, &first, &first_digest, &why)) return cannot_read(why);
+        held = first.held();
         found = first.finish();
     }
+    if (!held) return found;
+    // The second pass: the notes handed on already are passed over, and
+    // each conflict goes before the notes of later lines.
     const std::vector<CheckNote> conflicts = std::move(found.conflicts);
     size_t next = 0;
-    if (found.status != 0) {
-        // Each note at its place: a conflict before the notes of later lines.
-        const NoteSink in_order = [&](const CheckNote &note) {
-            for (; next < conflicts.size() && conflicts[next].line < note.line; ++next) sink(conflicts[next]);
-            sink(note);
-        };
-        Checker second(button_names, group_names, &in_order);
-        if (!source.rewind()) return cannot_read("read error");
-        if (!pass(source, &second, &second_digest, &why)) return cannot_read(why);
-        if (second_digest != first_digest) return cannot_read("the file changed while it was read");
-        found = second.finish();
-        found.conflicts.clear();
-    }
+    int64_t seen = 0;
+    const NoteSink in_order = [&](const CheckNote &note) {
+        if (seen++ < handed_on) return;
+        for (; next < conflicts.size() && conflicts[next].line < note.line; ++next) sink(conflicts[next]);
+        sink(note);
+    };
+    Checker second(button_names, group_names, &in_order, false);
+    if (!source.rewind()) return cannot_read("read error");
+    if (!pass(source, &second, &second_digest, &why)) return cannot_read(why);
+    if (second_digest != first_digest) return cannot_read("the file changed while it was read");
+    found = second.finish();
+    found.conflicts.clear();
     for (; next < conflicts.size(); ++next) sink(conflicts[next]);
     return found;
 }
@@ -355,7 +400,8 @@ CheckResult check_config_text(const std::string &text, const char *const *button
                         [&] {
                             at = 0;
                             return true;
-                        }};
+                        },
+                        [&] { return static_cast<int64_t>(text.size()); }};
     std::vector<CheckNote> notes;
     CheckResult result = check_source(source, button_names, group_names,
                                       [&](const CheckNote &note) { notes.push_back(note); });
@@ -371,7 +417,8 @@ CheckResult check_config_file(const char *path, const char *const *button_names,
     const kel_raw_file file = kel_open_regular(path, &fault);
     if (file == -1) return cannot_read(kel_open_fault_text(fault));
     const Source source{[file](char *buffer, size_t size) { return kel_raw_read(file, buffer, size); },
-                        [file] { return kel_raw_seek(file, 0, RW_SEEK_SET) == 0; }};
+                        [file] { return kel_raw_seek(file, 0, RW_SEEK_SET) == 0; },
+                        [file] { return kel_raw_seek(file, 0, RW_SEEK_END); }};
     std::vector<CheckNote> notes;
     CheckResult result;
     if (sink) {
