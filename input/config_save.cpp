@@ -4,12 +4,15 @@
 // A save holds the file's lock from its first look at the old text to its
 // last step, so that saves of one file, in any processes, run one after the
 // other: two saves at once never leave a torn file, and a keeping save never
-// loses a line that another save added.  The lock is on the file itself;
-// since the replace road puts a new file in its place, a save that waited
-// checks, once it holds the lock, that the path still leads to the locked
-// file, and starts over on the new one if not.  A first save finds no file
-// to lock: it puts its new file at the path only if nothing has appeared
-// there meanwhile, and otherwise starts over as a save of that file.
+// loses a line that another save added.  The lock is on the file itself, not
+// on a lock file beside it, which would stay in the player's folder for
+// good.  Since the replace road puts a new file in its place, a save that
+// waited checks, once it holds the lock, that the locked file was not
+// replaced meanwhile (kel_save_still_there), and starts over on the new one
+// if it was.  A first save finds no file to lock: it puts its new file at
+// the path only if nothing has appeared there meanwhile, and otherwise
+// starts over as a save of that file, so that first saves too end as if
+// made one after the other.
 #include "config_save.h"
 
 #include <algorithm>
