@@ -234,6 +234,8 @@ bool kel_save_still_there(kel_save_files *files) {
 bool kel_save_hold_folder(kel_save_files *f) {
     std::string folder;
     if (f->target.get() < 0) {
+        // A first save: the folder the path names, as a plain open that
+        // makes the file resolves it.
         split_path(f->path, &folder, &f->name);
         if (f->name.empty() || f->name == "." || f->name == "..") return false;
         f->folder.reset(open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
