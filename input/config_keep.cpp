@@ -67,7 +67,7 @@ extern "C" int32_t kel_save_config_keeping(const char *path, const char *const *
             kel_render_config(text, button_names, group_names);
             count = old != nullptr ? keep_other_lines(*old, button_names, group_names, text) : 0;
         };
-        if (kel_update_file(path, merge) != 0) return -1;
+        if (kel_replace_file_from_old(path, merge) != 0) return -1;
         if (kept != nullptr) *kept = count;
         return 0;
     } catch (const std::bad_alloc &) {

@@ -261,4 +261,4 @@ int32_t kel_replace_file(const char *path, const std::string &text) {
     return save(path, false, [&text](const std::string *, std::string *out) { *out = text; });
 }
 
-int32_t kel_update_file(const char *path, const kel_text_maker &make) { return save(path, true, make); }
+int32_t kel_replace_file_from_old(const char *path, const kel_text_maker &make) { return save(path, true, make); }

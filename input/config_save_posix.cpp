@@ -202,7 +202,8 @@ std::FILE *kel_open_for_writing(const char *path, std::string *why) {
     }
     // From here on a write waits as a plain write does.
     const int flags = fcntl(fd.get(), F_GETFL);
-    std::FILE *file = flags < 0 || fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0 ? nullptr : fdopen(fd.get(), "wb");
+    std::FILE *file =
+        flags < 0 || fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0 ? nullptr : fdopen(fd.get(), "wb");
     if (file == nullptr) {
         *why = std::strerror(errno);
         return nullptr;

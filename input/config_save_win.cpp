@@ -181,6 +181,16 @@ kel_step replace_with(const std::wstring &target, const std::wstring &temporary,
     return kel_step::failed;
 }
 
+// The lock goes before the target's handle does.
+void unlock(kel_save_files *f) {
+    if (!f->locked) return;
+    OVERLAPPED at{};
+    at.Offset = kLockLow;
+    at.OffsetHigh = kLockHigh;
+    UnlockFileEx(f->target.get(), 0, 1, 0, &at);
+    f->locked = false;
+}
+
 }  // namespace
 
 kel_save_files *kel_save_open(const char *path, kel_found *found) {
@@ -214,15 +224,7 @@ kel_save_files *kel_save_open(const char *path, kel_found *found) {
     return f;
 }
 
-void kel_save_close(kel_save_files *f) {
-    if (f->locked) {
-        OVERLAPPED at{};
-        at.Offset = kLockLow;
-        at.OffsetHigh = kLockHigh;
-        UnlockFileEx(f->target.get(), 0, 1, 0, &at);
-    }
-    delete f;
-}
+
 
 std::FILE *kel_open_for_writing(const char *path, std::string *why) {
     std::wstring wide;
@@ -261,6 +263,11 @@ std::FILE *kel_open_for_writing(const char *path, std::string *why) {
         _close(fd);
     }
     return file;
+}
+
+void kel_save_close(kel_save_files *f) {
+    unlock(f);
+    delete f;
 }
 
 int kel_save_try_lock(kel_save_files *f) {
@@ -322,7 +329,8 @@ kel_raw_file kel_save_through_file(kel_save_files *f, bool *regular) {
 
 bool kel_save_end_writes(kel_save_files *f) {
     const bool rewrite_ok = f->rewrite.close_checked();
-    return rewrite_ok;  // the target stays open, locked, until kel_save_close
+    unlock(f);
+    return f->target.close_checked() && rewrite_ok;
 }
 
 void kel_save_list_temporaries(kel_save_files *f, std::vector<kel_folder_entry> *entries) {
@@ -358,7 +366,8 @@ void kel_save_remove_entry(kel_save_files *f, const std::string &name) {
 kel_step kel_save_make_temporary(kel_save_files *f, const char *name) {
     if (name == nullptr) return kel_step::no_name;  // Windows has no unnamed files
     const std::wstring path = in_folder(*f, name);
-    f->temporary.reset(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    f->temporary.reset(
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (f->temporary.valid()) {
         f->temporary_path = path;
         return kel_step::done;

@@ -250,7 +250,7 @@ using kel_text_maker = std::function<void(const std::string *old, std::string *t
 // kel_replace_file with the text that make makes from the regular file at
 // path, read under the same lock as the write: -1 also when a file is there
 // that cannot be read as a regular file.
-int32_t kel_update_file(const char *path, const kel_text_maker &make);
+int32_t kel_replace_file_from_old(const char *path, const kel_text_maker &make);
 
 // The name of a save's temporary file: ".kel" and six letters and digits
 // mixed from seed (a clock reading, the process and a count, which each

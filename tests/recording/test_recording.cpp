@@ -557,7 +557,8 @@ TEST_F(Recording, TheFileOpensAsTheSavesDoes) {
         if (c.replay != c.record) {
             std::string through;
             char buffer[4096];
-            for (ssize_t n; (n = read(reader, buffer, sizeof buffer)) > 0;) through.append(buffer, static_cast<size_t>(n));
+            for (ssize_t n; (n = read(reader, buffer, sizeof buffer)) > 0;)
+                through.append(buffer, static_cast<size_t>(n));
             std::ofstream(c.replay, std::ios::binary) << through;
         }
 #endif
