@@ -46,11 +46,6 @@ void pause(const char *step) {
     if (kel_save_pause != nullptr) kel_save_pause(step);
 }
 
-std::string next_temporary_name() {
-    static uint32_t counter = 0;
-    return kel_temporary_name(kel_save_seed() ^ ++counter * 40503u);
-}
-
 // Writes data at offset 0; *reached is how far the file was written, also
 // when a write fails.
 bool write_from_start(kel_raw_file file, const char *data, size_t size, size_t *reached) {
@@ -123,19 +118,9 @@ int32_t rewrite_in_place(kel_save_files *files, const char *path, const std::str
     return -1;
 }
 
-// Our temporaries left by a save that was killed between making one and
-// moving it: ours by name, a plain file of this user, and old enough that no
-// save still running can own it.
-void remove_strays(kel_save_files *files) {
-    std::vector<kel_folder_entry> entries;
-    kel_save_list_temporaries(files, &entries);
-    for (const kel_folder_entry &entry : entries)
-        if (entry.ours && entry.age_seconds > kStrayAge) kel_save_remove_entry(files, entry.name);
-}
-
 kel_step make_named_temporary(kel_save_files *files) {
     for (int i = 0; i < kNameTries; ++i) {
-        const kel_step step = kel_save_make_temporary(files, next_temporary_name().c_str());
+        const kel_step step = kel_save_make_temporary(files, kel_next_temporary_name().c_str());
         if (step != kel_step::exists) return step;
     }
     return kel_step::failed;
@@ -145,7 +130,7 @@ kel_step make_named_temporary(kel_save_files *files) {
 // which a later save removes.
 kel_step name_temporary(kel_save_files *files) {
     for (int i = 0; i < kNameTries; ++i) {
-        const kel_step step = kel_save_name_temporary(files, next_temporary_name().c_str());
+        const kel_step step = kel_save_name_temporary(files, kel_next_temporary_name().c_str());
         if (step != kel_step::exists) return step;
     }
     return kel_step::failed;
@@ -185,7 +170,7 @@ kel_step replace_once(kel_save_files *files, bool first, const std::string &text
 }
 
 kel_step replace(kel_save_files *files, bool first, const std::string &text) {
-    remove_strays(files);
+    kel_remove_strays(files);
     const kel_step step = replace_once(files, first, text, kel_save_unnamed_temporary);
     return step == kel_step::no_name ? replace_once(files, first, text, false) : step;
 }
@@ -256,6 +241,18 @@ int32_t save(const char *path, bool wants_old, const kel_text_maker &make) {
 }
 
 }  // namespace
+
+std::string kel_next_temporary_name(void) {
+    static uint32_t counter = 0;
+    return kel_temporary_name(kel_save_seed() ^ ++counter * 40503u);
+}
+
+void kel_remove_strays(kel_save_files *files) {
+    std::vector<kel_folder_entry> entries;
+    kel_save_list_temporaries(files, &entries);
+    for (const kel_folder_entry &entry : entries)
+        if (entry.ours && entry.age_seconds > kStrayAge) kel_save_remove_entry(files, entry.name);
+}
 
 int32_t kel_replace_file(const char *path, const std::string &text) {
     return save(path, false, [&text](const std::string *, std::string *out) { *out = text; });

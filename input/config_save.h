@@ -123,6 +123,14 @@ int64_t kel_raw_write_at(kel_raw_file file, int64_t offset, const char *data, si
 bool kel_raw_sync(kel_raw_file file);
 bool kel_raw_cut(kel_raw_file file, int64_t size);
 
+// The portable rules over the driver, for any file written the save's way
+// (config_save.cpp): the next temporary name to try, and the removal of our
+// strays from the held folder, those left by a save killed between making
+// its temporary and moving it (ours by name, a plain file of this user, and
+// more than a minute old, so that no save still running owns it).
+std::string kel_next_temporary_name(void);
+void kel_remove_strays(kel_save_files *files);
+
 // A pause between two steps, for the tests that change the files under a
 // save at a chosen moment; called with the name of the step just done
 // ("locked", "folder", "temporary", "taken over", "written", "named",
