@@ -180,7 +180,13 @@ void waited_too_long(const char *path) {
 }
 
 int32_t save(const char *path, bool wants_old, const kel_text_maker &make) {
+    // The wait for the lock and the starts over share one second.
     int polls_left = kLockPolls;
+    const auto out_of_time = [&] {
+        if (polls_left-- > 0) return false;
+        waited_too_long(path);
+        return true;
+    };
     for (;;) {
         kel_found found = kel_found::failed;
         const Files files(kel_save_open(path, &found));
@@ -194,22 +200,14 @@ int32_t save(const char *path, bool wants_old, const kel_text_maker &make) {
         std::string old;
         bool in_place = false;
         if (found == kel_found::regular) {
-            int locked;
-            while ((locked = kel_save_try_lock(files.get())) == 0 && polls_left > 0) {
+            while (kel_save_try_lock(files.get()) == 0) {
+                if (out_of_time()) return -1;
                 kel_save_nap();
-                --polls_left;
-            }
-            if (locked == 0) {
-                waited_too_long(path);
-                return -1;
             }
             pause("locked");
             if (!kel_save_still_there(files.get())) {
                 // Another save replaced the file while this one waited.
-                if (polls_left-- <= 0) {
-                    waited_too_long(path);
-                    return -1;
-                }
+                if (out_of_time()) return -1;
                 continue;
             }
             in_place = !kel_save_hold_folder(files.get());
@@ -229,10 +227,7 @@ int32_t save(const char *path, bool wants_old, const kel_text_maker &make) {
         case kel_step::again:
             // A first save found a file at the path after all: the save of
             // that file, under its lock, with its text to keep.
-            if (polls_left-- <= 0) {
-                waited_too_long(path);
-                return -1;
-            }
+            if (out_of_time()) return -1;
             continue;
         default:
             return -1;
