@@ -18,7 +18,8 @@
  *
  * Everything runs on the one thread that handles SDL's events; nothing is
  * locked but the events that the library's event filter keeps (see Events
- * under Per-frame state).  Operations that can fail return 0 on success and -1 on failure;
+ * under Per-frame state) and, between processes, a file being saved (see
+ * kel_save_config).  Operations that can fail return 0 on success and -1 on failure;
  * lookups that find nothing return KEL_UNUSED.  Messages go to standard output
  * (or to the game's handler, see Messages below) and begin with "Kelmor: ".
  * Tables are process-global and live until exit.
