@@ -27,19 +27,6 @@ std::string first_word(const std::string &text, size_t start, size_t end) {
     return text.substr(i, j - i);
 }
 
-// The whole file at path: 1 read, 0 nothing there, -1 there but unreadable
-// (then keeping its lines is impossible and the save must not go on).
-int read_old_file(const char *path, std::string *text) {
-    int32_t error = KEL_LOAD_OK;
-    SDL_RWops *stream = kel_open_regular_file(path, &error);
-    if (stream == nullptr) return error == KEL_LOAD_NO_FILE ? 0 : -1;
-    char buffer[8192];
-    int n;
-    while ((n = SDL_RWread(stream, buffer, 1, sizeof buffer)) > 0) text->append(buffer, static_cast<size_t>(n));
-    SDL_RWclose(stream);
-    return n < 0 ? -1 : 1;  // the library's stream gives -1 on a read error
-}
-
 // Appends every line of old whose first word is in neither list and is no
 // threshold key, and every comment line (a "#" and no word before it): what
 // a player wrote beside the bindings is theirs.  Comment lines before the
@@ -73,20 +60,24 @@ int32_t keep_other_lines(const std::string &old, const char *const *button_names
 
 }  // namespace
 
-// Read, merged and written in one go: the file is replaced by the whole new
-// text as kel_save_config replaces it, or not at all.
+// Read, merged and written in one go, under the save's lock: the file is
+// replaced by the whole new text as kel_save_config replaces it, or not at
+// all, and no other save of it runs in between.
 extern "C" int32_t kel_save_config_keeping(const char *path, const char *const *button_names,
                                            const char *const *group_names, int32_t *kept) {
     if (kept != nullptr) *kept = 0;
     if (path == nullptr) return -1;
     try {
-        std::string old;
-        if (read_old_file(path, &old) < 0) return -1;
-        std::string text, written;
-        kel_render_config(&written, button_names, group_names);
-        const int32_t count = keep_other_lines(old, button_names, group_names, &text, &written);
-        text += written;
-        if (kel_replace_file(path, text) != 0) return -1;
+        int32_t count = 0;
+        // Under the save's lock: the comment block that heads the old file,
+        // then the written lines, then every other kept line.
+        const auto merge = [&](const std::string *old, std::string *text) {
+            std::string written;
+            kel_render_config(&written, button_names, group_names);
+            count = old != nullptr ? keep_other_lines(*old, button_names, group_names, text, &written) : 0;
+            text->append(written);
+        };
+        if (kel_replace_file_from_old(path, merge) != 0) return -1;
         if (kept != nullptr) *kept = count;
         return 0;
     } catch (const std::bad_alloc &) {

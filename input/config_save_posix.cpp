@@ -1,16 +1,18 @@
-// Saving a configuration file on POSIX systems (Linux): putting the new text
-// at a path so that everything a plain open for writing keeps is kept.
+// The save's driver on POSIX systems (Linux): each step's system calls
+// (config_save.h), on descriptors.
 //
 // The kernel follows links and decides permission: the file is opened for
-// writing with the caller's effective ids, exactly as a plain open would.  A
-// regular file is then replaced by a complete new file in its folder when the
-// new file can be given all that the old one had (owner, group, mode and
-// every extended attribute, ACLs included); where it cannot (other hard
-// links, a mount point, a folder the saver cannot write, an owner or an
-// attribute the saver cannot give) it is rewritten in place.  A device, a
-// FIFO and whatever a /proc/*/fd link names are written through.
+// writing with the caller's effective ids, exactly as a plain open would.
+// After that open no name is trusted.  The folder that holds the file is
+// opened once (O_PATH) and checked to hold, under the file's name, the very
+// file that was opened (its device and inode); every later step works
+// relative to that folder's descriptor or on the files' own descriptors, so
+// that a folder swapped for a link meanwhile by whoever may write above it
+// changes nothing outside the folder the file was in.  Where the folder
+// cannot be checked (no /proc to tell the file's name, another name in its
+// place) the file is rewritten through its own descriptor.
+#include "config_save.h"
 #include "descriptor_posix.h"
-#include "kel_internal.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -23,59 +25,38 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
-bool kel_save_unnamed_temporary = true;
+struct kel_save_files {
+    std::string path;       // as the caller gave it
+    Descriptor target;      // the file as opened for writing
+    struct stat old {};     // its status at the open
+    Descriptor folder;      // O_PATH: the folder that holds it, or the first save's
+    std::string name;       // its name in that folder
+    Descriptor rewrite;     // the target again, for reading and writing
+    Descriptor temporary;   // the new file
+    std::string temporary_name;  // its name in the folder, once it has one
+    bool replacing = false;  // the new file takes the place of the target
+};
 
 namespace {
 
-const int kNameTries = 100;
-const time_t kStrayAge = 60;  // seconds; no save takes that long between create and rename
+// The one byte locked: the last one a file can have, far past any text.
+const off_t kLockByte = LLONG_MAX;
 
-enum class Outcome { done, failed, in_place, named };
-
-std::string folder_of(const std::string &path) {
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
+// How the library opens a file for writing: a FIFO without a reader fails at
+// once instead of waiting for one.
+const int kWriteFlags = O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
 
 std::string self_link(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 bool same_file(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// Writes data at offset 0; *reached is how far the file was written, also
-// when a write fails.
-bool write_from_start(int fd, const char *data, size_t size, size_t *reached) {
-    *reached = 0;
-    while (*reached < size) {
-        const ssize_t n = pwrite(fd, data + *reached, size - *reached, static_cast<off_t>(*reached));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        *reached += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-bool write_and_sync(int fd, const std::string &text) {
-    size_t reached;
-    return write_from_start(fd, text.data(), text.size(), &reached) && fsync(fd) == 0;
-}
-
-bool read_all(int fd, std::string *contents) {
-    char buffer[8192];
-    for (off_t offset = 0;;) {
-        const ssize_t n = pread(fd, buffer, sizeof buffer, offset);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) return true;
-        contents->append(buffer, static_cast<size_t>(n));
-        offset += n;
-    }
-}
+bool refused(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
 // Whether resolving path goes through a /proc/*/fd link (/dev/stdout,
 // /dev/fd/N): what such a link names belongs to someone else's open file.
@@ -96,32 +77,15 @@ bool through_fd_link(const char *path) {
     return p.rfind("/dev/std", 0) == 0 || p.rfind("/dev/fd/", 0) == 0 || p.rfind("/proc/", 0) == 0;
 }
 
-// A device, a FIFO, or a file reached through a /proc/*/fd link, written as
-// a plain open for writing would: emptied, then written.
-int32_t write_through(int fd, bool regular, const std::string &text) {
-    const int flags = fcntl(fd, F_GETFL);
-    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return -1;
-    if (regular && ftruncate(fd, 0) != 0) return -1;
-    const char *data = text.data();
-    for (size_t left = text.size(); left > 0;) {
-        const ssize_t n = write(fd, data, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return -1;
-        data += n;
-        left -= static_cast<size_t>(n);
-    }
-    return 0;
-}
-
-// The file of fd opened again with flags: through /proc, or by path where
-// there is no /proc, then only when path still names the same file.
-int reopen(int fd, const struct stat &st, const char *path, int flags) {
+// The opened file again with flags: through /proc, or by path where there
+// is no /proc, then only when path still names the same file.
+int reopen(const kel_save_files &f, int flags) {
     flags |= O_NOCTTY | O_CLOEXEC;
-    int again = open(self_link(fd).c_str(), flags);
+    int again = open(self_link(f.target.get()).c_str(), flags);
     if (again >= 0 || errno != ENOENT) return again;
-    again = open(path, flags);
+    again = open(f.path.c_str(), flags);
     struct stat now;
-    if (again >= 0 && (fstat(again, &now) != 0 || !same_file(now, st))) {
+    if (again >= 0 && (fstat(again, &now) != 0 || !same_file(now, f.old))) {
         close(again);
         errno = ESTALE;
         return -1;
@@ -129,62 +93,24 @@ int reopen(int fd, const struct stat &st, const char *path, int flags) {
     return again;
 }
 
-// The file rewritten through its own inode, which keeps everything about it.
-// Between any two system calls the file loads as the old text or as the new
-// one: a shorter text goes out padded with line ends (which the reader
-// skips) to the old length in one write, and is cut to its length only then.
-// On failure the written part is put back from the old contents.
-int32_t rewrite_in_place(int fd, const struct stat &st, const char *path, const std::string &text) {
-    Descriptor rw(reopen(fd, st, path, O_RDWR));
-    if (rw.get() < 0) return -1;  // old contents that cannot be read could not be put back
-    std::string old;
-    if (!read_all(rw.get(), &old)) return -1;
-    std::string padded = text;
-    if (padded.size() < old.size()) padded.append(old.size() - text.size(), '\n');
-    size_t reached = 0;
-    if (write_from_start(rw.get(), padded.data(), padded.size(), &reached) && fsync(rw.get()) == 0 &&
-        (padded.size() == text.size() ||
-         (ftruncate(rw.get(), static_cast<off_t>(text.size())) == 0 && fsync(rw.get()) == 0)))
-        return rw.close_checked() ? 0 : -1;
-    size_t put_back = 0;
-    const size_t changed = std::min(reached, old.size());
-    const bool restored = write_from_start(rw.get(), old.data(), changed, &put_back) &&
-                          (reached <= old.size() || ftruncate(rw.get(), static_cast<off_t>(old.size())) == 0) &&
-                          fsync(rw.get()) == 0;
-    if (!restored)
-        kel_message("Kelmor: %s may hold part of a failed save: the old text could not be put back\n", path);
-    return -1;
+// The path of the file fd has open, as the kernel followed the links to it;
+// false where there is no /proc.
+bool name_of_open_file(int fd, std::string *name) {
+    std::string buffer(256, '\0');
+    ssize_t n;
+    while ((n = readlink(self_link(fd).c_str(), &buffer[0], buffer.size())) >= static_cast<ssize_t>(buffer.size()))
+        buffer.resize(buffer.size() * 4);
+    if (n <= 0 || buffer[0] != '/') return false;
+    buffer.resize(static_cast<size_t>(n));
+    *name = buffer;
+    return true;
 }
 
-std::string temporary_name(const std::string &folder) {
-    static unsigned counter = 0;
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    const uint32_t seed = static_cast<uint32_t>(now.tv_nsec) ^ static_cast<uint32_t>(now.tv_sec) * 2654435761u ^
-                          static_cast<uint32_t>(getpid()) << 16 ^ ++counter * 40503u;
-    return folder + "/" + kel_temporary_name(seed);
-}
-
-// Our temporaries left by a save that was killed between creating and
-// renaming one: ours by name, a regular file of the effective user, and old
-// enough that no save still running can own it.
-void remove_strays(const std::string &folder) {
-    const int dir_fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir_fd < 0) return;
-    DIR *dir = fdopendir(dir_fd);
-    if (dir == nullptr) {
-        close(dir_fd);
-        return;
-    }
-    const time_t now = time(nullptr);
-    while (const dirent *entry = readdir(dir)) {
-        if (!kel_is_temporary_name(entry->d_name)) continue;
-        struct stat st;
-        if (fstatat(dir_fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-            st.st_uid == geteuid() && now - st.st_mtime > kStrayAge)
-            unlinkat(dir_fd, entry->d_name, 0);
-    }
-    closedir(dir);
+// path split at its last "/" into a folder and a name.
+void split_path(const std::string &path, std::string *folder, std::string *name) {
+    const size_t slash = path.find_last_of('/');
+    *folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    *name = slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 std::vector<std::string> attribute_names(int fd, bool *ok) {
@@ -233,156 +159,277 @@ bool copy_attributes(int from, int to) {
     return true;
 }
 
-// The old file's owner, group, attributes and mode on the new file, which
-// was made 0600: it admits nobody beyond the old file's owner until it has
-// the old file's owner and group.  The ACL goes on before the mode so that
-// at no moment do the mode's group bits admit the owning group where the
-// old ACL's mask did not; fchmod then sets the special bits and leaves the
-// mask as the ACL had it.
-Outcome take_over(int old_fd, const struct stat &old, int fd) {
-    struct stat now;
-    if (fstat(fd, &now) != 0) return Outcome::failed;
-    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && fchown(fd, old.st_uid, old.st_gid) != 0)
-        return errno == EPERM || errno == EINVAL ? Outcome::in_place : Outcome::failed;
-    if (!copy_attributes(old_fd, fd)) return Outcome::in_place;
-    if (fchmod(fd, old.st_mode & 07777) != 0) return Outcome::failed;
-    // A set-group-id bit the saver may not give is dropped without an error.
-    if (fstat(fd, &now) != 0) return Outcome::failed;
-    return (now.st_mode & 07777) == (old.st_mode & 07777) ? Outcome::done : Outcome::in_place;
-}
-
-bool refused(int error) { return error == EACCES || error == EPERM || error == EROFS; }
-
-// A new file without a name in folder (Linux), or -1.
-int unnamed_file(const std::string &folder, mode_t mode, bool wanted) {
-#ifdef O_TMPFILE
-    if (wanted) return open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-#else
-    (void)folder;
-    (void)mode;
-    (void)wanted;
-#endif
-    errno = EOPNOTSUPP;
-    return -1;
-}
-
-int named_file(const std::string &folder, mode_t mode, std::string *name) {
-    for (int i = 0; i < kNameTries; ++i) {
-        *name = temporary_name(folder);
-        const int fd = open(name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    errno = EEXIST;
-    return -1;
-}
-
-// A name in folder for a file without one.  A save killed after this and
-// before the rename leaves that name behind, which a later save removes.
-bool give_name(int fd, const std::string &folder, std::string *name) {
-    for (int i = 0; i < kNameTries; ++i) {
-        *name = temporary_name(folder);
-        if (linkat(AT_FDCWD, self_link(fd).c_str(), AT_FDCWD, name->c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
-        if (errno != EEXIST) return false;
-    }
-    return false;
-}
-
-void sync_folder(const std::string &folder) {
-    Descriptor dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0) fsync(dir.get());
-}
-
-// The text in a new file beside target, renamed over it once complete and
-// synced.  old_fd and old are the file replaced, or -1 and nullptr for a
-// path where there is none.
-Outcome replace_once(const std::string &target, int old_fd, const struct stat *old, const std::string &text,
-                     bool try_unnamed) {
-    const std::string folder = folder_of(target);
-    // A new file gets what a plain open gives it (umask, the folder's default
-    // ACL); the one that replaces a file is private until it has its owner.
-    const mode_t mode = old == nullptr ? 0666 : 0600;
-    std::string name;
-    Descriptor fd(unnamed_file(folder, mode, try_unnamed));
-    const bool unnamed = fd.get() >= 0;
-    if (!unnamed) {
-        if (refused(errno)) return Outcome::in_place;
-        fd.reset(named_file(folder, mode, &name));
-        if (fd.get() < 0) return refused(errno) ? Outcome::in_place : Outcome::failed;
-    }
-    Outcome outcome = old == nullptr ? Outcome::done : take_over(old_fd, *old, fd.get());
-    if (outcome == Outcome::done && !write_and_sync(fd.get(), text)) outcome = Outcome::failed;
-    if (outcome == Outcome::done && unnamed && !give_name(fd.get(), folder, &name))
-        outcome = errno == ENOENT ? Outcome::named : Outcome::failed;  // no /proc to name it through
-    if (!fd.close_checked() && outcome == Outcome::done) outcome = Outcome::failed;
-    if (outcome == Outcome::done && std::rename(name.c_str(), target.c_str()) != 0)
-        outcome = errno == EBUSY || errno == EXDEV ? Outcome::in_place : Outcome::failed;
-    if (outcome != Outcome::done) {
-        if (!name.empty()) unlink(name.c_str());
-        return outcome;
-    }
-    sync_folder(folder);
-    return Outcome::done;
-}
-
-Outcome replace(const std::string &target, int old_fd, const struct stat *old, const std::string &text) {
-    remove_strays(folder_of(target));
-    const Outcome outcome = replace_once(target, old_fd, old, text, kel_save_unnamed_temporary);
-    return outcome == Outcome::named ? replace_once(target, old_fd, old, text, false) : outcome;
-}
-
-// The path of the file fd has open, as the kernel followed the links to it;
-// false where there is no /proc or the name no longer leads to that file.
-bool name_of_open_file(int fd, const struct stat &st, std::string *name) {
-    std::string buffer(256, '\0');
-    ssize_t n;
-    while ((n = readlink(self_link(fd).c_str(), &buffer[0], buffer.size())) >= static_cast<ssize_t>(buffer.size()))
-        buffer.resize(buffer.size() * 4);
-    if (n <= 0 || buffer[0] != '/') return false;
-    buffer.resize(static_cast<size_t>(n));
-    struct stat now;
-    if (stat(buffer.c_str(), &now) != 0 || !same_file(now, st)) return false;
-    *name = buffer;
-    return true;
-}
-
-int32_t save_regular(int fd, const struct stat &old, const char *path, const std::string &text) {
-    std::string target;
-    if (old.st_nlink > 1 || !name_of_open_file(fd, old, &target)) return rewrite_in_place(fd, old, path, text);
-    switch (replace(target, fd, &old, text)) {
-    case Outcome::done:
-        return 0;
-    case Outcome::in_place:
-        return rewrite_in_place(fd, old, path, text);
-    case Outcome::failed:
-    case Outcome::named:
-        break;
-    }
-    return -1;
+// The folder open for reading (listing, syncing), from its O_PATH descriptor.
+int folder_for_reading(const kel_save_files &f) {
+    return openat(f.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
 }  // namespace
 
-int32_t kel_replace_file(const char *path, const std::string &text) {
-    // Without O_TRUNC nothing changes yet; a FIFO without a reader fails at
-    // once instead of waiting for one.
-    const int flags = O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
-    Descriptor fd(open(path, flags));
-    if (fd.get() < 0) {
-        if (errno != ENOENT) return -1;
+kel_save_files *kel_save_open(const char *path, kel_found *found) {
+    kel_save_files *f = new kel_save_files;
+    f->path = path;
+    *found = kel_found::failed;
+    // Without O_TRUNC nothing changes yet.
+    f->target.reset(open(path, kWriteFlags));
+    if (f->target.get() < 0) {
+        if (errno != ENOENT) return f;
         struct stat st;
         if (lstat(path, &st) != 0) {
-            if (errno != ENOENT) return -1;
-            return replace(path, -1, nullptr, text) == Outcome::done ? 0 : -1;  // nothing there yet
+            if (errno == ENOENT) *found = kel_found::missing;  // nothing there yet
+            return f;
         }
-        if (!S_ISLNK(st.st_mode)) return -1;
-        // A dangling link: its target is created, as a plain open creates it,
+        if (!S_ISLNK(st.st_mode)) return f;
+        // A dangling link: its target is made, as a plain open makes it,
         // and then saved like any file.
-        fd.reset(open(path, flags | O_CREAT, 0666));
-        if (fd.get() < 0) return -1;
+        f->target.reset(open(path, kWriteFlags | O_CREAT, 0666));
+        if (f->target.get() < 0) return f;
     }
-    struct stat old;
-    if (fstat(fd.get(), &old) != 0) return -1;
-    if (!S_ISREG(old.st_mode) || through_fd_link(path))
-        return write_through(fd.get(), S_ISREG(old.st_mode), text) == 0 && fd.close_checked() ? 0 : -1;
-    return save_regular(fd.get(), old, path, text);
+    if (fstat(f->target.get(), &f->old) != 0) return f;
+    *found = S_ISREG(f->old.st_mode) && !through_fd_link(path) ? kel_found::regular : kel_found::through;
+    return f;
+}
+
+void kel_save_close(kel_save_files *files) { delete files; }
+
+std::FILE *kel_open_for_writing(const char *path, std::string *why) {
+    Descriptor fd(open(path, kWriteFlags | O_CREAT | O_TRUNC, 0666));
+    struct stat st;
+    if (fd.get() < 0) {
+        *why = errno == ENXIO && stat(path, &st) == 0 && S_ISFIFO(st.st_mode) ? "no program reads the FIFO"
+                                                                             : std::strerror(errno);
+        return nullptr;
+    }
+    // From here on a write waits as a plain write does.
+    const int flags = fcntl(fd.get(), F_GETFL);
+    std::FILE *file =
+        flags < 0 || fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0 ? nullptr : fdopen(fd.get(), "wb");
+    if (file == nullptr) {
+        *why = std::strerror(errno);
+        return nullptr;
+    }
+    fd.release();  // the stream's now
+    return file;
+}
+
+int kel_save_try_lock(kel_save_files *files) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kLockByte;
+    lock.l_len = 1;
+    if (fcntl(files->target.get(), F_OFD_SETLK, &lock) == 0) return 1;
+    // Held elsewhere, or a signal came; EINVAL: a kernel without open file
+    // description locks, ENOLCK: a file system that keeps no locks.
+    return errno == EAGAIN || errno == EACCES || errno == EINTR ? 0 : -1;
+}
+
+// A save that replaced the file took its last name: what became of the
+// path itself does not count (a folder swapped for a link since the open
+// must not lead the save to another folder's file).
+bool kel_save_still_there(kel_save_files *files) {
+    struct stat now;
+    return fstat(files->target.get(), &now) == 0 && now.st_nlink > 0;
+}
+
+bool kel_save_hold_folder(kel_save_files *f) {
+    std::string folder;
+    if (f->target.get() < 0) {
+        // A first save: the folder the path names, as a plain open that
+        // makes the file resolves it.
+        split_path(f->path, &folder, &f->name);
+        if (f->name.empty() || f->name == "." || f->name == "..") return false;
+        f->folder.reset(open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        return f->folder.get() >= 0;
+    }
+    struct stat now, named;
+    std::string where;
+    if (fstat(f->target.get(), &now) != 0 || now.st_nlink != 1 || !name_of_open_file(f->target.get(), &where))
+        return false;
+    split_path(where, &folder, &f->name);
+    f->folder.reset(open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    // The folder as it is now must hold the opened file under that name.
+    if (f->folder.get() < 0 || fstatat(f->folder.get(), f->name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !same_file(named, f->old)) {
+        f->folder.reset();
+        return false;
+    }
+    f->replacing = true;
+    return true;
+}
+
+bool kel_save_read_old(kel_save_files *files, std::string *old) {
+    Descriptor in(reopen(*files, O_RDONLY));
+    if (in.get() < 0) return false;
+    char buffer[8192];
+    for (;;) {
+        const ssize_t n = read(in.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        old->append(buffer, static_cast<size_t>(n));
+    }
+}
+
+kel_raw_file kel_save_rewrite_file(kel_save_files *files) {
+    files->rewrite.reset(reopen(*files, O_RDWR));
+    return files->rewrite.get();
+}
+
+kel_raw_file kel_save_through_file(kel_save_files *files, bool *regular) {
+    *regular = S_ISREG(files->old.st_mode);
+    const int fd = files->target.get();
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return -1;
+    return fd;
+}
+
+bool kel_save_end_writes(kel_save_files *files) {
+    const bool rewrite_ok = files->rewrite.close_checked();
+    return files->target.close_checked() && rewrite_ok;
+}
+
+void kel_save_list_temporaries(kel_save_files *files, std::vector<kel_folder_entry> *entries) {
+    const int fd = folder_for_reading(*files);
+    if (fd < 0) return;
+    DIR *dir = fdopendir(fd);
+    if (dir == nullptr) {
+        close(fd);
+        return;
+    }
+    const time_t now = time(nullptr);
+    while (const dirent *entry = readdir(dir)) {
+        struct stat st;
+        if (!kel_is_temporary_name(entry->d_name) || fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        entries->push_back({entry->d_name, S_ISREG(st.st_mode) && st.st_uid == geteuid(),
+                            static_cast<int64_t>(now - st.st_mtime)});
+    }
+    closedir(dir);
+}
+
+void kel_save_remove_entry(kel_save_files *files, const std::string &name) {
+    unlinkat(files->folder.get(), name.c_str(), 0);
+}
+
+kel_step kel_save_make_temporary(kel_save_files *f, const char *name) {
+    // A new file gets what a plain open gives it (umask, the folder's default
+    // ACL); the one that replaces a file is private until it has its owner.
+    const mode_t mode = f->replacing ? 0600 : 0666;
+    if (name == nullptr) {
+#ifdef O_TMPFILE
+        f->temporary.reset(openat(f->folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+        if (f->temporary.get() >= 0) return kel_step::done;
+        return refused(errno) ? kel_step::in_place : kel_step::no_name;
+#else
+        return kel_step::no_name;
+#endif
+    }
+    f->temporary.reset(openat(f->folder.get(), name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
+                              mode));
+    if (f->temporary.get() >= 0) {
+        f->temporary_name = name;
+        return kel_step::done;
+    }
+    return errno == EEXIST ? kel_step::exists : refused(errno) ? kel_step::in_place : kel_step::failed;
+}
+
+// The ACL goes on before the mode so that at no moment do the mode's group
+// bits admit the owning group where the old ACL's mask did not; fchmod then
+// sets the special bits and leaves the mask as the ACL had it.
+kel_step kel_save_take_over(kel_save_files *f) {
+    const int fd = f->temporary.get();
+    const struct stat &old = f->old;
+    struct stat now;
+    if (fstat(fd, &now) != 0) return kel_step::failed;
+    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && fchown(fd, old.st_uid, old.st_gid) != 0)
+        return errno == EPERM || errno == EINVAL ? kel_step::in_place : kel_step::failed;
+    if (!copy_attributes(f->target.get(), fd)) return kel_step::in_place;
+    if (fchmod(fd, old.st_mode & 07777) != 0) return kel_step::failed;
+    // A set-group-id bit the saver may not give is dropped without an error.
+    if (fstat(fd, &now) != 0) return kel_step::failed;
+    return (now.st_mode & 07777) == (old.st_mode & 07777) ? kel_step::done : kel_step::in_place;
+}
+
+kel_raw_file kel_save_temporary_file(kel_save_files *files) { return files->temporary.get(); }
+
+kel_step kel_save_name_temporary(kel_save_files *f, const char *name) {
+    if (linkat(AT_FDCWD, self_link(f->temporary.get()).c_str(), f->folder.get(), name, AT_SYMLINK_FOLLOW) == 0) {
+        f->temporary_name = name;
+        return kel_step::done;
+    }
+    return errno == EEXIST ? kel_step::exists : errno == ENOENT ? kel_step::no_name : kel_step::failed;
+}
+
+kel_step kel_save_close_temporary(kel_save_files *files) {
+    return files->temporary.close_checked() ? kel_step::done : kel_step::failed;
+}
+
+kel_step kel_save_move_temporary(kel_save_files *f, bool first) {
+    const int dir = f->folder.get();
+    const char *from = f->temporary_name.c_str();
+    int moved;
+    if (!first) {
+        moved = renameat(dir, from, dir, f->name.c_str());
+    } else {
+        // Only where nothing is yet; a file system without that flag gets a
+        // second link made, which fails where there is a file, and then the
+        // temporary's name removed.
+        moved = renameat2(dir, from, dir, f->name.c_str(), RENAME_NOREPLACE);
+        if (moved != 0 && (errno == EINVAL || errno == ENOSYS)) {
+            moved = linkat(dir, from, dir, f->name.c_str(), 0);
+            if (moved == 0) unlinkat(dir, from, 0);
+        }
+    }
+    if (moved == 0) {
+        f->temporary_name.clear();
+        return kel_step::done;
+    }
+    if (first && errno == EEXIST) return kel_step::again;
+    return errno == EBUSY || errno == EXDEV ? kel_step::in_place : kel_step::failed;
+}
+
+void kel_save_remove_temporary(kel_save_files *f) {
+    f->temporary.reset();
+    if (!f->temporary_name.empty()) unlinkat(f->folder.get(), f->temporary_name.c_str(), 0);
+    f->temporary_name.clear();
+}
+
+void kel_save_sync_folder(kel_save_files *files) {
+    Descriptor dir(folder_for_reading(*files));
+    if (dir.get() >= 0) fsync(dir.get());
+}
+
+uint32_t kel_save_seed(void) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<uint32_t>(now.tv_nsec) ^ static_cast<uint32_t>(now.tv_sec) * 2654435761u ^
+           static_cast<uint32_t>(getpid()) << 16;
+}
+
+void kel_save_nap(void) {
+    const timespec ten_ms = {0, 10 * 1000 * 1000};
+    nanosleep(&ten_ms, nullptr);
+}
+
+int64_t kel_raw_write(kel_raw_file file, const char *data, size_t size) {
+    for (;;) {
+        const ssize_t n = write(static_cast<int>(file), data, size);
+        if (n < 0 && errno == EINTR) continue;
+        return n;
+    }
+}
+
+int64_t kel_raw_write_at(kel_raw_file file, int64_t offset, const char *data, size_t size) {
+    for (;;) {
+        const ssize_t n = pwrite(static_cast<int>(file), data, size, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        return n;
+    }
+}
+
+bool kel_raw_sync(kel_raw_file file) { return fsync(static_cast<int>(file)) == 0; }
+
+bool kel_raw_cut(kel_raw_file file, int64_t size) {
+    return ftruncate(static_cast<int>(file), static_cast<off_t>(size)) == 0;
 }

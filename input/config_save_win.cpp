@@ -1,35 +1,60 @@
-// Saving a configuration file on Windows: the same rule as on Linux.  The
-// file is opened for writing as a plain open would (links followed, a
+// The save's driver on Windows: each step's system calls (config_save.h).
+//
+// The file is opened for writing as a plain open would (links followed, a
 // read-only file or a folder refused); a regular file is replaced by a
 // complete new file in its folder through ReplaceFileW when that keeps what
 // the old file had, and rewritten in place when it cannot: other hard links,
 // a folder where no file can be made, an owner the saver cannot give.  A
 // device is written through.
+//
+// ReplaceFileW and the calls around it take full paths, not handles.  What
+// Windows can promise instead: the folder is held open without
+// FILE_SHARE_DELETE for the whole save, after a check that it holds the
+// opened file, so that the folder itself cannot be renamed or removed under
+// the save and every path below stays the one checked.
+#include "config_save.h"
 #include "handle_win.h"
-#include "kel_internal.h"
 
 #include <aclapi.h>
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
-#include <memory>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
-// Windows has no unnamed files: the named temporary file is the one way.
-bool kel_save_unnamed_temporary = true;
+struct kel_save_files {
+    std::wstring wide;        // the path as given, in the full \\?\ form
+    Handle target;            // the file as opened for writing
+    BY_HANDLE_FILE_INFORMATION info{};
+    std::string owner;        // its owner's security identifier
+    Handle folder;            // held without FILE_SHARE_DELETE
+    std::wstring folder_path;
+    std::wstring target_path;  // the file's own full path, in that folder
+    Handle rewrite;
+    Handle temporary;
+    std::wstring temporary_path;  // empty until made
+    bool locked = false;
+    bool replacing = false;
+};
 
 namespace {
 
-const int kNameTries = 100;
 const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 // What the new file takes over from the one it replaces; ReplaceFileW
 // leaves the replacement's own attributes.
 const DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
                               FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-const uint64_t kStrayAge = 60ull * 10000000ull;  // a minute in 100 ns steps
+// The one byte locked, 2^63 - 1: Windows' locks are mandatory, so never a
+// byte of the text, which the load must still read.
+const DWORD kLockLow = 0xFFFFFFFFu, kLockHigh = 0x7FFFFFFFu;
 
-enum class Outcome { done, failed, in_place };
+HANDLE handle_of(kel_raw_file file) { return reinterpret_cast<HANDLE>(file); }
+kel_raw_file raw_of(const Handle &h) { return h.valid() ? reinterpret_cast<kel_raw_file>(h.get()) : -1; }
 
 std::wstring folder_of(const std::wstring &path) {
     const size_t end = path.find_last_of(L'\\');
@@ -40,58 +65,58 @@ HANDLE open_existing(const std::wstring &path, DWORD access) {
     return CreateFileW(path.c_str(), access, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-// Writes data at offset 0; *reached is how far it got, also on failure.
-bool write_from_start(HANDLE h, const char *data, size_t size, size_t *reached) {
-    *reached = 0;
-    LARGE_INTEGER zero;
-    zero.QuadPart = 0;
-    if (!SetFilePointerEx(h, zero, nullptr, FILE_BEGIN)) return false;
-    while (*reached < size) {
-        const size_t left = size - *reached;
-        const DWORD chunk = left > 0x40000000u ? 0x40000000u : static_cast<DWORD>(left);
-        DWORD n = 0;
-        if (!WriteFile(h, data + *reached, chunk, &n, nullptr) || n == 0) return false;
-        *reached += n;
-    }
-    return true;
+bool same_file(const BY_HANDLE_FILE_INFORMATION &a, const BY_HANDLE_FILE_INFORMATION &b) {
+    return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+           a.nFileIndexLow == b.nFileIndexLow;
 }
 
-bool read_all(HANDLE h, std::string *contents) {
-    char buffer[8192];
+// Whether path, opened now, is the file that info describes.
+bool names_file(const std::wstring &path, const BY_HANDLE_FILE_INFORMATION &info) {
+    Handle h(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION now;
+    return h.valid() && GetFileInformationByHandle(h.get(), &now) && same_file(now, info);
+}
+
+// The path the open handle names once links are followed (a \\?\ path);
+// empty when the system cannot tell.
+std::wstring final_path(HANDLE h) {
+    std::wstring path(MAX_PATH, L'\0');
     for (;;) {
-        DWORD n = 0;
-        if (!ReadFile(h, buffer, sizeof buffer, &n, nullptr)) return false;
-        if (n == 0) return true;
-        contents->append(buffer, n);
+        const DWORD n = GetFinalPathNameByHandleW(h, &path[0], static_cast<DWORD>(path.size()),
+                                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (n == 0) return std::wstring();
+        if (n < path.size()) {
+            path.resize(n);
+            return path;
+        }
+        path.resize(n + 1);  // n is the size needed, terminator included
     }
 }
 
-bool cut_at(HANDLE h, size_t size) {
-    LARGE_INTEGER at;
-    at.QuadPart = static_cast<LONGLONG>(size);
-    return SetFilePointerEx(h, at, nullptr, FILE_BEGIN) && SetEndOfFile(h);
+// The folder as it is opened: a drive's root with its backslash, since
+// "\\?\C:" alone is the volume.
+std::wstring folder_to_open(const std::wstring &folder) {
+    return !folder.empty() && folder.back() == L':' ? folder + L"\\" : folder;
 }
 
-// As on Linux: between any two calls the file loads as the old text or the
-// new one; a shorter text is padded with line ends to the old length and
-// cut only after.  The written part is put back on failure.
-int32_t rewrite_in_place(const std::wstring &target, const char *path, const std::string &text) {
-    Handle h(open_existing(target, GENERIC_READ | GENERIC_WRITE));
-    if (!h.valid()) return -1;
-    std::string old;
-    if (!read_all(h.get(), &old)) return -1;
-    std::string padded = text;
-    if (padded.size() < old.size()) padded.append(old.size() - text.size(), '\n');
-    size_t reached = 0;
-    if (write_from_start(h.get(), padded.data(), padded.size(), &reached) && FlushFileBuffers(h.get()) &&
-        (padded.size() == text.size() || (cut_at(h.get(), text.size()) && FlushFileBuffers(h.get()))))
-        return h.close_checked() ? 0 : -1;
-    size_t put_back = 0;
-    const bool restored = write_from_start(h.get(), old.data(), std::min(reached, old.size()), &put_back) &&
-                          (reached <= old.size() || cut_at(h.get(), old.size())) && FlushFileBuffers(h.get());
-    if (!restored)
-        kel_message("Kelmor: %s may hold part of a failed save: the old text could not be put back\n", path);
-    return -1;
+// The folder held: listed and written in by others, never renamed or removed.
+bool hold(kel_save_files *f, const std::wstring &folder) {
+    f->folder_path = folder;
+    f->folder.reset(CreateFileW(folder_to_open(folder).c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return f->folder.valid();
+}
+
+// The opened file again with access, checked to be the same file.
+HANDLE reopen(const kel_save_files &f, DWORD access) {
+    HANDLE h = ReOpenFile(f.target.get(), access, kShareAll, 0);
+    if (h != INVALID_HANDLE_VALUE) return h;
+    Handle by_path(open_existing(f.target_path.empty() ? f.wide : f.target_path, access));
+    BY_HANDLE_FILE_INFORMATION now;
+    if (!by_path.valid() || !GetFileInformationByHandle(by_path.get(), &now) || !same_file(now, f.info))
+        return INVALID_HANDLE_VALUE;
+    return by_path.release();
 }
 
 // The security identifier of the process's user, or empty.
@@ -123,22 +148,194 @@ std::string owner_of(HANDLE h) {
     return sid;
 }
 
-std::wstring temporary_name(const std::wstring &folder) {
-    static unsigned counter = 0;
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    const uint32_t seed = static_cast<uint32_t>(now.QuadPart) ^
-                          static_cast<uint32_t>(now.QuadPart >> 32) * 2654435761u ^
-                          static_cast<uint32_t>(GetCurrentProcessId()) << 16 ^ ++counter * 40503u;
-    const std::string name = kel_temporary_name(seed);  // ASCII
-    return folder + L"\\" + std::wstring(name.begin(), name.end());
+std::wstring in_folder(const kel_save_files &f, const char *name) {
+    const std::string ascii = name;  // temporary names are ASCII
+    return f.folder_path + L"\\" + std::wstring(ascii.begin(), ascii.end());
 }
 
-// Strays of saves killed between making a temporary file and moving it:
-// ours by name, a plain file of this user, a minute old.
-void remove_strays(const std::wstring &folder) {
+bool refused(DWORD error) { return error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT; }
+
+// ReplaceFileW, its partial failures taken back: on return the old file is
+// at target, unchanged, or replaced by the new one; or, when even taking
+// back failed, the old file is at backup and *keep tells the caller to
+// leave the new one too.
+kel_step replace_with(const std::wstring &target, const std::wstring &temporary, const std::wstring &backup,
+                      bool *keep) {
+    *keep = false;
+    if (ReplaceFileW(target.c_str(), temporary.c_str(), backup.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                     nullptr)) {
+        DeleteFileW(backup.c_str());
+        return kel_step::done;
+    }
+    switch (GetLastError()) {
+    case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2:
+        // The old file went to the backup name and the new one could not
+        // take its place: the old file back.
+        *keep = !MoveFileExW(backup.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
+        break;
+    case ERROR_UNABLE_TO_MOVE_REPLACEMENT:  // the old file still has its name
+    case ERROR_UNABLE_TO_REMOVE_REPLACED:   // nothing was moved
+    default:
+        break;
+    }
+    return kel_step::failed;
+}
+
+// The lock goes before the target's handle does.
+void unlock(kel_save_files *f) {
+    if (!f->locked) return;
+    OVERLAPPED at{};
+    at.Offset = kLockLow;
+    at.OffsetHigh = kLockHigh;
+    UnlockFileEx(f->target.get(), 0, 1, 0, &at);
+    f->locked = false;
+}
+
+}  // namespace
+
+kel_save_files *kel_save_open(const char *path, kel_found *found) {
+    kel_save_files *f = new kel_save_files;
+    *found = kel_found::failed;
+    if (!kel_wide_path(path, &f->wide)) return f;
+    // Opening for writing follows links and asks what writing asks: a
+    // read-only file, a folder or a file the user may not change fails here.
+    f->target.reset(open_existing(f->wide, GENERIC_WRITE | READ_CONTROL));
+    if (!f->target.valid()) {
+        if (GetLastError() != ERROR_FILE_NOT_FOUND) return f;  // a missing folder included
+        const DWORD at_path = GetFileAttributesW(f->wide.c_str());  // of the link itself, if one is there
+        if (at_path == INVALID_FILE_ATTRIBUTES || (at_path & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+            *found = kel_found::missing;
+            return f;
+        }
+        // A dangling link: its target is made, as a plain open makes it.
+        f->target.reset(CreateFileW(f->wide.c_str(), GENERIC_WRITE | READ_CONTROL, kShareAll, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!f->target.valid()) return f;
+    }
+    if (GetFileType(f->target.get()) != FILE_TYPE_DISK) {
+        *found = kel_found::through;
+        return f;
+    }
+    if (!GetFileInformationByHandle(f->target.get(), &f->info) ||
+        (f->info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
+        return f;
+    f->owner = owner_of(f->target.get());
+    *found = kel_found::regular;
+    return f;
+}
+
+
+
+std::FILE *kel_open_for_writing(const char *path, std::string *why) {
+    std::wstring wide;
+    if (!kel_wide_path(path, &wide)) {
+        *why = "the path is not valid UTF-8";
+        return nullptr;
+    }
+    // Made if missing and emptied, as fopen's "wb" does, but without taking
+    // the attributes of a hidden or system file away.
+    Handle h(CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!h.valid()) {
+        const DWORD error = GetLastError();
+        const DWORD attributes = GetFileAttributesW(wide.c_str());
+        const bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        *why = std::strerror(folder                                                             ? EISDIR
+                             : error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ENOENT
+                             : error == ERROR_ACCESS_DENIED                                    ? EACCES
+                             : error == ERROR_SHARING_VIOLATION                                ? EBUSY
+                                                                                               : EIO);
+        return nullptr;
+    }
+    if (GetFileType(h.get()) == FILE_TYPE_DISK && !SetEndOfFile(h.get())) {
+        *why = std::strerror(EIO);
+        return nullptr;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h.get()), _O_WRONLY | _O_BINARY);
+    if (fd < 0) {
+        *why = std::strerror(errno);
+        return nullptr;
+    }
+    h.release();  // the descriptor's now
+    std::FILE *file = _fdopen(fd, "wb");
+    if (file == nullptr) {
+        *why = std::strerror(errno);
+        _close(fd);
+    }
+    return file;
+}
+
+void kel_save_close(kel_save_files *f) {
+    unlock(f);
+    delete f;
+}
+
+int kel_save_try_lock(kel_save_files *f) {
+    OVERLAPPED at{};
+    at.Offset = kLockLow;
+    at.OffsetHigh = kLockHigh;
+    if (LockFileEx(f->target.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+        f->locked = true;
+        return 1;
+    }
+    const DWORD error = GetLastError();
+    return error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING ? 0 : -1;
+}
+
+bool kel_save_still_there(kel_save_files *f) { return names_file(f->wide, f->info); }
+
+bool kel_save_hold_folder(kel_save_files *f) {
+    if (!f->target.valid()) {
+        if (!hold(f, folder_of(f->wide))) return false;
+        f->target_path = f->wide;
+        return true;
+    }
+    BY_HANDLE_FILE_INFORMATION now;
+    if (!GetFileInformationByHandle(f->target.get(), &now) || now.nNumberOfLinks != 1) return false;
+    const std::wstring target = final_path(f->target.get());
+    if (target.empty() || !hold(f, folder_of(target))) return false;
+    // The folder held is the one whose path was taken, and it holds the
+    // opened file under that path.
+    if (final_path(f->folder.get()) != folder_to_open(f->folder_path) || !names_file(target, f->info)) {
+        f->folder.reset();
+        return false;
+    }
+    f->target_path = target;
+    f->replacing = true;
+    return true;
+}
+
+bool kel_save_read_old(kel_save_files *f, std::string *old) {
+    Handle in(reopen(*f, GENERIC_READ));
+    if (!in.valid()) return false;
+    char buffer[8192];
+    for (;;) {
+        DWORD n = 0;
+        if (!ReadFile(in.get(), buffer, sizeof buffer, &n, nullptr)) return false;
+        if (n == 0) return true;
+        old->append(buffer, n);
+    }
+}
+
+kel_raw_file kel_save_rewrite_file(kel_save_files *f) {
+    f->rewrite.reset(reopen(*f, GENERIC_READ | GENERIC_WRITE));
+    return raw_of(f->rewrite);
+}
+
+kel_raw_file kel_save_through_file(kel_save_files *f, bool *regular) {
+    *regular = false;  // only what is no disk file is written through here
+    return raw_of(f->target);
+}
+
+bool kel_save_end_writes(kel_save_files *f) {
+    const bool rewrite_ok = f->rewrite.close_checked();
+    unlock(f);
+    return f->target.close_checked() && rewrite_ok;
+}
+
+void kel_save_list_temporaries(kel_save_files *f, std::vector<kel_folder_entry> *entries) {
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((folder + L"\\.kel*").c_str(), &found);
+    HANDLE search = FindFirstFileW((f->folder_path + L"\\.kel*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return;
     const std::string me = own_sid();
     FILETIME now_time;
@@ -146,156 +343,115 @@ void remove_strays(const std::wstring &folder) {
     const uint64_t now = (static_cast<uint64_t>(now_time.dwHighDateTime) << 32) | now_time.dwLowDateTime;
     do {
         std::string narrow;
-        for (const wchar_t *c = found.cFileName; *c != L'\0'; ++c)
-            narrow += *c < 0x80 ? static_cast<char>(*c) : '?';
+        for (const wchar_t *c = found.cFileName; *c != L'\0'; ++c) narrow += *c < 0x80 ? static_cast<char>(*c) : '?';
+        if (!kel_is_temporary_name(narrow.c_str())) continue;
         const uint64_t written =
             (static_cast<uint64_t>(found.ftLastWriteTime.dwHighDateTime) << 32) | found.ftLastWriteTime.dwLowDateTime;
-        if (!kel_is_temporary_name(narrow.c_str()) ||
-            (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0 ||
-            now < written || now - written <= kStrayAge || me.empty())
-            continue;
-        const std::wstring stray = folder + L"\\" + found.cFileName;
-        bool ours;
-        {
-            Handle h(CreateFileW(stray.c_str(), READ_CONTROL, kShareAll, nullptr, OPEN_EXISTING,
-                                 FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+        bool ours = false;
+        if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 && !me.empty()) {
+            Handle h(CreateFileW((f->folder_path + L"\\" + found.cFileName).c_str(), READ_CONTROL, kShareAll, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
             ours = h.valid() && owner_of(h.get()) == me;
         }
-        if (ours) DeleteFileW(stray.c_str());
+        const int64_t age = now > written ? static_cast<int64_t>((now - written) / 10000000u) : 0;
+        entries->push_back({narrow, ours, age});
     } while (FindNextFileW(search, &found));
     FindClose(search);
 }
 
-bool refused(DWORD error) { return error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT; }
-
-// ReplaceFileW, its partial failures taken back: on return the old file is
-// at target, unchanged, or replaced by the new one.
-Outcome replace_with(const std::wstring &target, const std::wstring &temporary, const std::wstring &backup) {
-    if (ReplaceFileW(target.c_str(), temporary.c_str(), backup.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                     nullptr)) {
-        DeleteFileW(backup.c_str());
-        return Outcome::done;
-    }
-    switch (GetLastError()) {
-    case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2:
-        // The old file went to the backup name and the new one could not
-        // take its place: the old file back.
-        if (!MoveFileExW(backup.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) return Outcome::failed;
-        break;
-    case ERROR_UNABLE_TO_MOVE_REPLACEMENT:  // the old file still has its name
-    case ERROR_UNABLE_TO_REMOVE_REPLACED:   // nothing was moved
-    default:
-        break;
-    }
-    DeleteFileW(temporary.c_str());
-    return Outcome::failed;
+void kel_save_remove_entry(kel_save_files *f, const std::string &name) {
+    DeleteFileW(in_folder(*f, name.c_str()).c_str());
 }
 
-// The text in a new file beside target, put in its place when complete.
-// attributes are the old file's, or INVALID_FILE_ATTRIBUTES for none.
-Outcome replace(const std::wstring &target, DWORD attributes, const std::string &owner, const std::string &text) {
-    const std::wstring folder = folder_of(target);
-    remove_strays(folder);
-    std::wstring temporary;
-    Handle h;
-    for (int i = 0; i < kNameTries && !h.valid(); ++i) {
-        temporary = temporary_name(folder);
-        h.reset(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                            FILE_ATTRIBUTE_NORMAL, nullptr));
-        const DWORD error = GetLastError();
-        if (!h.valid() && error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
-            return refused(error) ? Outcome::in_place : Outcome::failed;
+kel_step kel_save_make_temporary(kel_save_files *f, const char *name) {
+    if (name == nullptr) return kel_step::no_name;  // Windows has no unnamed files
+    const std::wstring path = in_folder(*f, name);
+    f->temporary.reset(
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (f->temporary.valid()) {
+        f->temporary_path = path;
+        return kel_step::done;
     }
-    if (!h.valid()) return Outcome::failed;
-    Outcome outcome = Outcome::done;
-    // ReplaceFileW gives the new file the saver as owner: another user's
-    // file keeps its owner only where the saver may give it.
-    if (!owner.empty() && owner != own_sid() &&
-        SetNamedSecurityInfoW(&temporary[0], SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION,
-                              const_cast<char *>(owner.data()), nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-        outcome = Outcome::in_place;
-    size_t reached = 0;
-    if (outcome == Outcome::done &&
-        (!write_from_start(h.get(), text.data(), text.size(), &reached) || !FlushFileBuffers(h.get())))
-        outcome = Outcome::failed;
-    if (!h.close_checked() && outcome == Outcome::done) outcome = Outcome::failed;
-    if (outcome == Outcome::done && attributes != INVALID_FILE_ATTRIBUTES && (attributes & kKeptAttributes) != 0 &&
-        !SetFileAttributesW(temporary.c_str(), attributes & kKeptAttributes))
-        outcome = Outcome::in_place;  // an attribute the new file cannot take
-    if (outcome != Outcome::done) {
-        DeleteFileW(temporary.c_str());
-        return outcome;
-    }
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        if (MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            return Outcome::done;
-        DeleteFileW(temporary.c_str());
-        return Outcome::failed;
-    }
-    return replace_with(target, temporary, temporary_name(folder));
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return kel_step::exists;
+    return refused(error) ? kel_step::in_place : kel_step::failed;
 }
 
-// The path the open handle names once links are followed (a \\?\ path);
-// empty when the system cannot tell.
-std::wstring final_path(HANDLE h) {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = GetFinalPathNameByHandleW(h, &path[0], static_cast<DWORD>(path.size()),
-                                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-        if (n == 0) return std::wstring();
-        if (n < path.size()) {
-            path.resize(n);
-            return path;
+// ReplaceFileW gives the new file the saver as owner: another user's file
+// keeps its owner only where the saver may give it.
+kel_step kel_save_take_over(kel_save_files *f) {
+    if (!f->owner.empty() && f->owner != own_sid() &&
+        SetNamedSecurityInfoW(&f->temporary_path[0], SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION,
+                              const_cast<char *>(f->owner.data()), nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+        return kel_step::in_place;
+    return kel_step::done;
+}
+
+kel_raw_file kel_save_temporary_file(kel_save_files *f) { return raw_of(f->temporary); }
+
+kel_step kel_save_name_temporary(kel_save_files *, const char *) { return kel_step::failed; }  // never unnamed
+
+// The old file's attributes go on once the new file is written and closed.
+kel_step kel_save_close_temporary(kel_save_files *f) {
+    if (!f->temporary.close_checked()) return kel_step::failed;
+    const DWORD kept = f->info.dwFileAttributes & kKeptAttributes;
+    if (f->replacing && kept != 0 && !SetFileAttributesW(f->temporary_path.c_str(), kept))
+        return kel_step::in_place;  // an attribute the new file cannot take
+    return kel_step::done;
+}
+
+kel_step kel_save_move_temporary(kel_save_files *f, bool first) {
+    if (first) {
+        // Only where nothing is yet.
+        if (MoveFileExW(f->temporary_path.c_str(), f->target_path.c_str(), MOVEFILE_WRITE_THROUGH)) {
+            f->temporary_path.clear();
+            return kel_step::done;
         }
-        path.resize(n + 1);  // n is the size needed, terminator included
+        const DWORD error = GetLastError();
+        return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? kel_step::again : kel_step::failed;
     }
+    const std::wstring backup = in_folder(*f, kel_temporary_name(kel_save_seed()).c_str());
+    bool keep = false;
+    const kel_step step = replace_with(f->target_path, f->temporary_path, backup, &keep);
+    if (step == kel_step::done || keep) f->temporary_path.clear();
+    return step;
 }
 
-int32_t write_through(HANDLE h, const std::string &text) {
-    const char *data = text.data();
-    for (size_t left = text.size(); left > 0;) {
-        const DWORD chunk = left > 0x40000000u ? 0x40000000u : static_cast<DWORD>(left);
-        DWORD n = 0;
-        if (!WriteFile(h, data, chunk, &n, nullptr) || n == 0) return -1;
-        data += n;
-        left -= n;
-    }
-    return 0;
+void kel_save_remove_temporary(kel_save_files *f) {
+    f->temporary.reset();
+    if (!f->temporary_path.empty()) DeleteFileW(f->temporary_path.c_str());
+    f->temporary_path.clear();
 }
 
-}  // namespace
+void kel_save_sync_folder(kel_save_files *) {}  // MOVEFILE_WRITE_THROUGH and ReplaceFileW see to it
 
-int32_t kel_replace_file(const char *path, const std::string &text) {
-    std::wstring wide;
-    if (!kel_wide_path(path, &wide)) return -1;
-    // Opening for writing follows links and asks what writing asks: a
-    // read-only file, a folder or a file the user may not change fails here.
-    Handle h(open_existing(wide, GENERIC_WRITE | READ_CONTROL));
-    if (!h.valid()) {
-        if (GetLastError() != ERROR_FILE_NOT_FOUND) return -1;  // a missing folder included
-        const DWORD at_path = GetFileAttributesW(wide.c_str());  // of the link itself, if one is there
-        if (at_path == INVALID_FILE_ATTRIBUTES || (at_path & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
-            return replace(wide, INVALID_FILE_ATTRIBUTES, std::string(), text) == Outcome::done ? 0 : -1;
-        // A dangling link: its target is made, as a plain open makes it.
-        h.reset(CreateFileW(wide.c_str(), GENERIC_WRITE | READ_CONTROL, kShareAll, nullptr, OPEN_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!h.valid()) return -1;
-    }
-    if (GetFileType(h.get()) != FILE_TYPE_DISK) return write_through(h.get(), text) == 0 && h.close_checked() ? 0 : -1;
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(h.get(), &info)) return -1;
-    if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) return -1;
-    const std::wstring target = final_path(h.get());
-    const std::string owner = owner_of(h.get());
-    h.reset();  // the replace needs the old file without this handle on it
-    if (target.empty() || info.nNumberOfLinks > 1) return rewrite_in_place(target.empty() ? wide : target, path, text);
-    switch (replace(target, info.dwFileAttributes, owner, text)) {
-    case Outcome::done:
-        return 0;
-    case Outcome::in_place:
-        return rewrite_in_place(target, path, text);
-    case Outcome::failed:
-        break;
-    }
-    return -1;
+uint32_t kel_save_seed(void) {
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return static_cast<uint32_t>(now.QuadPart) ^ static_cast<uint32_t>(now.QuadPart >> 32) * 2654435761u ^
+           static_cast<uint32_t>(GetCurrentProcessId()) << 16;
+}
+
+void kel_save_nap(void) { Sleep(10); }
+
+int64_t kel_raw_write(kel_raw_file file, const char *data, size_t size) {
+    const DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
+    DWORD n = 0;
+    if (!WriteFile(handle_of(file), data, chunk, &n, nullptr)) return -1;
+    return n;
+}
+
+int64_t kel_raw_write_at(kel_raw_file file, int64_t offset, const char *data, size_t size) {
+    LARGE_INTEGER at;
+    at.QuadPart = offset;
+    if (!SetFilePointerEx(handle_of(file), at, nullptr, FILE_BEGIN)) return -1;
+    return kel_raw_write(file, data, size);
+}
+
+bool kel_raw_sync(kel_raw_file file) { return FlushFileBuffers(handle_of(file)) != 0; }
+
+bool kel_raw_cut(kel_raw_file file, int64_t size) {
+    LARGE_INTEGER at;
+    at.QuadPart = size;
+    return SetFilePointerEx(handle_of(file), at, nullptr, FILE_BEGIN) && SetEndOfFile(handle_of(file));
 }

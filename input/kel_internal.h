@@ -46,16 +46,9 @@ int32_t kel_translate_hat(const SDL_JoyHatEvent *motion);
 #ifdef __cplusplus
 }
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "kelmor.h"
@@ -217,7 +210,12 @@ inline int32_t kel_threshold_value(const char *word) {
 void kel_render_config(std::string *text, const char *const *button_names,
                        const char *const *group_names);
 
-// Platform file handling of load and save (one file per platform).
+// Files: the open for reading and the raw calls on what it opened are in
+// raw_file.h, the save in config_save.h.
+
+// A file as the platform holds it: a descriptor on POSIX, a HANDLE on
+// Windows; -1 for none.
+typedef intptr_t kel_raw_file;
 
 // A read stream on path when path is, after following links, a regular file;
 // NULL for anything else, with *error set: KEL_LOAD_NO_FILE when nothing is
@@ -227,29 +225,32 @@ void kel_render_config(std::string *text, const char *const *button_names,
 // of the file, which SDL 1.2's own file streams do not.
 SDL_RWops *kel_open_regular_file(const char *path, int32_t *error);
 
-// The stream that kel_open_regular_file returns is portable (read_stream.cpp)
-// over a file the platform opened: a descriptor on POSIX, a HANDLE on
-// Windows.  Each platform gives the three raw calls on it:
-//   kel_raw_read   up to size bytes into buffer: the count, 0 at the end of
-//                  the file, -1 on a read error (an interrupted read is tried
-//                  again, not an error);
-//   kel_raw_seek   to offset from the start (RW_SEEK_SET, and any whence that
-//                  is neither of the others), the current position
-//                  (RW_SEEK_CUR) or the end (RW_SEEK_END): the new position,
-//                  or -1 with the position unchanged;
-//   kel_raw_close.
-typedef intptr_t kel_raw_file;
-int64_t kel_raw_read(kel_raw_file file, char *buffer, size_t size);
-int64_t kel_raw_seek(kel_raw_file file, int64_t offset, int whence);
-void kel_raw_close(kel_raw_file file);
-
-// The buffered read stream over file, which its close closes; NULL when
-// there is no memory for it, with file left open.
+// The buffered read stream over file (read_stream.cpp), which its close
+// closes; NULL when there is no memory for it, with file left open.
 SDL_RWops *kel_read_stream(kel_raw_file file);
 
-// Puts text at path as the file's whole new contents.  0, or -1 with the old
-// contents left in place.
+// Opens path to write it from its start, as the save opens a file and as a
+// plain open that makes and empties the file would otherwise (links
+// followed, permission for the effective ids, UTF-8 and the W calls on
+// Windows), without waiting: a FIFO that no program reads is refused at
+// once; one that a program reads, and a device, are written through, their
+// writes then waiting as plain writes wait.  A stdio stream, or NULL with
+// *why saying why not (the system's reason, or "no program reads the
+// FIFO").  The platform's, beside the save's driver.
+std::FILE *kel_open_for_writing(const char *path, std::string *why);
+
+// Puts text at path as the file's whole new contents (config_save.cpp).
+// 0, or -1 with the old contents left in place.
 int32_t kel_replace_file(const char *path, const std::string &text);
+
+// Makes a file's new text from its old one: old is NULL when there is no
+// file yet.  May throw std::bad_alloc, which leaves the file as it was.
+using kel_text_maker = std::function<void(const std::string *old, std::string *text)>;
+
+// kel_replace_file with the text that make makes from the regular file at
+// path, read under the same lock as the write: -1 also when a file is there
+// that cannot be read as a regular file.
+int32_t kel_replace_file_from_old(const char *path, const kel_text_maker &make);
 
 // The name of a save's temporary file: ".kel" and six letters and digits
 // mixed from seed (a clock reading, the process and a count, which each
@@ -268,37 +269,8 @@ extern bool kel_save_unnamed_temporary;
 // so that only the system's own limit applies to its length.  false, with
 // "Kelmor: the path is not valid UTF-8\n", when it is not UTF-8.
 bool kel_wide_path(const char *path, std::wstring *wide);
-
-// _open for reading of a UTF-8 path through the wide form; *is_folder says
-// whether a failure (EACCES) met a folder.
-int kel_wide_open_read(const char *path, bool *is_folder);
 #endif
 
-// The race-free open for reading, for the programs beside the library (they
-// may link it shared, which keeps its internals): the file when path is,
-// after following links, a regular file, else NULL with *not_regular set
-// for a directory, device or FIFO, which is never waited on, and errno
-// saying why otherwise.
-inline FILE *kel_open_regular_stdio(const char *path, bool *not_regular) {
-    *not_regular = false;
-#ifdef _WIN32
-    const int fd = kel_wide_open_read(path, not_regular);
-#else
-    const int fd = open(path, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-#endif
-    if (fd < 0) return nullptr;
-    struct stat st;
-    FILE *file = nullptr;
-    if (fstat(fd, &st) != 0) {
-    } else if (!S_ISREG(st.st_mode)) {
-        *not_regular = true;
-    } else {
-        file = fdopen(fd, "rb");
-    }
-    if (file == nullptr) close(fd);
-    return file;
-}
-
-#endif
+#endif  // __cplusplus
 
 #endif

@@ -18,7 +18,8 @@
  *
  * Everything runs on the one thread that handles SDL's events; nothing is
  * locked but the events that the library's event filter keeps (see Events
- * under Per-frame state).  Operations that can fail return 0 on success and -1 on failure;
+ * under Per-frame state) and, between processes, a file being saved (see
+ * kel_save_config).  Operations that can fail return 0 on success and -1 on failure;
  * lookups that find nothing return KEL_UNUSED.  Messages go to standard output
  * (or to the game's handler, see Messages below) and begin with "Kelmor: ".
  * Tables are process-global and live until exit.
@@ -625,9 +626,11 @@ KELMOR_API int32_t kel_load_config(const char *path, const char *const *button_n
  * game may write what its group may; the read-only attribute on Windows
  * refuses).  A device, a FIFO and, on Linux, a path through one of /proc's
  * own links (/dev/stdout, /dev/fd/N, /proc/N/fd/M: a pipe, a terminal, the
- * shell's "> file") are written through: emptied, then written.  A regular file is replaced
- * by a complete new file made in its folder, moved over it in one step,
- * when the new file can keep all that the old one had: on Linux its owner,
+ * shell's "> file") are written through: emptied, then written; a FIFO
+ * that no program reads gives -1 at once, where a plain open would wait for
+ * one.  A regular file is replaced by a complete new file made in its
+ * folder, moved over it in one step, when the new file can keep all that
+ * the old one had: on Linux its owner,
  * group, mode and exactly its extended attributes (POSIX ACLs included; an
  * ACL the folder would give a new file is not given); on Windows its owner
  * and the attributes hidden, system, archive and not-indexed, while
@@ -640,7 +643,35 @@ KELMOR_API int32_t kel_load_config(const char *path, const char *const *button_n
  * that replaces a file is private (mode 0600) until it has the old owner and
  * group.  A save killed before its move can leave one behind (unnamed on
  * Linux until the last moment); the next save into the folder removes ours
- * once a minute old.
+ * once a minute old.  A save that fails removes its own.
+ *
+ * Folders that someone else may change: after the open no name is trusted
+ * where the system allows it.  On Linux the folder that holds the opened
+ * file is opened once and checked to hold that very file (device and
+ * inode), and the new file is made, named and moved relative to it, so that
+ * a folder swapped for a link during the save (by a user who may write
+ * above it, while a game runs with sudo or set-group-id) leads the save to
+ * no other folder's file; where the folder cannot be checked, the file is
+ * rewritten in place.  On Windows ReplaceFileW takes full paths: the folder
+ * is held open without FILE_SHARE_DELETE for the whole save, so that it
+ * cannot be renamed or removed meanwhile, which is the promise Windows can
+ * give; a junction above the folder is outside it (what the path's folders
+ * above lead to can change), and Wine, where the tests run, is a weak judge
+ * of it.
+ *
+ * One save of a file at a time, across processes, kel_save_config and
+ * kel_save_config_keeping alike: a save holds the file's lock from its
+ * first look at the file to its last step, and another save of the same
+ * file waits for it, at most a second, then gives -1 with "Kelmor: cannot
+ * save %s: another save of it has not ended within a second\n" with the
+ * path and leaves the file to the first.  The lock is on one byte far past
+ * the file's end (Windows' locks are mandatory), so loads take no lock and
+ * never wait; on the replace road they read the old text or the new one.
+ * A save that waited and finds the file replaced saves over the new file.
+ * A first save, with no file yet, puts its file at the path only if nothing
+ * has appeared there meanwhile, else it saves over what did.  Where the
+ * system keeps no locks for a file (a network file system without them),
+ * saves of it are not kept apart.
  *
  * Killed or cut off by a power loss, a replacing save leaves the old file or
  * the new one.  A rewrite in place loads, between any two system calls, as
@@ -657,8 +688,8 @@ KELMOR_API int32_t kel_load_config(const char *path, const char *const *button_n
  * on saving.  On Windows the owner, DACL and streams are kept as Windows
  * documents ReplaceFileW and the security calls; the tests run under Wine,
  * which models those only in part, and cover UTF-8 and long paths, read-only
- * and hidden files, hard links, links to files and strays, not a dangling
- * link (Wine does not show one). */
+ * and hidden files, hard links, links to files, strays, the held folder and
+ * the lock, not a dangling link (Wine does not show one). */
 KELMOR_API int32_t kel_save_config(const char *path, const char *const *button_names,
                         const char *const *group_names);
 
@@ -678,8 +709,10 @@ KELMOR_API int32_t kel_save_config_default_names(const char *path);
  * kept.  A
  * path that names nothing is saved as kel_save_config saves it.  As atomic as
  * kel_save_config: -1, with the file left as it was, also when the file is
- * there but cannot be read as a regular file.  kept, unless NULL, receives
- * the number of lines kept (0 on failure). */
+ * there but cannot be read as a regular file.  The old text is read under
+ * the save's lock, so a line that another save adds meanwhile is kept, not
+ * lost.  kept, unless NULL, receives the number of lines kept (0 on
+ * failure). */
 KELMOR_API int32_t kel_save_config_keeping(const char *path, const char *const *button_names,
                         const char *const *group_names, int32_t *kept);
 
@@ -934,9 +967,11 @@ KELMOR_API void kel_set_hat_directions(int32_t on);
  * ====================================================================== */
 
 /* From the next kel_update on, writes each frame's changes to path (the file
- * is replaced).  0, or -1 with "Kelmor: cannot record to %s: %s\n" (path and
- * the system's reason), or "Kelmor: cannot record: no file name\n" for a
- * null path.  A write that fails later stops the recording with
+ * is emptied, or made).  The path is opened as the save opens one: links
+ * followed, UTF-8 on Windows, never waited on; a FIFO that a program reads
+ * and a device are written through.  0, or -1 with "Kelmor: cannot record
+ * to %s: %s\n" (path and the system's reason, or "no program reads the
+ * FIFO"), or "Kelmor: cannot record: no file name\n" for a null path.  A write that fails later stops the recording with
  * "Kelmor: recording to %s failed: %s; the recording stopped\n"; the file
  * then has no END line, and a replay refuses it. */
 KELMOR_API int32_t kel_record_start(const char *path);

@@ -5,11 +5,6 @@
 
 #include <windows.h>
 
-#include <fcntl.h>
-#include <io.h>
-
-#include <cerrno>
-
 #include <string>
 
 namespace {
@@ -62,20 +57,4 @@ bool kel_wide_path(const char *path, std::wstring *wide) {
     else
         *wide = full;
     return true;
-}
-
-int kel_wide_open_read(const char *path, bool *is_folder) {
-    *is_folder = false;
-    std::wstring wide;
-    if (!kel_wide_path(path, &wide)) {
-        errno = EINVAL;
-        return -1;
-    }
-    const int fd = _wopen(wide.c_str(), _O_RDONLY | _O_BINARY);
-    if (fd < 0 && errno == EACCES) {
-        // A folder does not open at all here.
-        const DWORD attributes = GetFileAttributesW(wide.c_str());
-        *is_folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    }
-    return fd;
 }

@@ -1,9 +1,10 @@
 // The buffered read stream of a load, the same on every platform: the
 // reader's one-byte reads cost no system call each, and a failed read
 // returns -1 where SDL 1.2's own file streams return 0 as at the end of the
-// file.  Only the raw read, seek and close are the platform's
-// (config_file_posix.cpp, config_file_win.cpp).
+// file.  Only the open and the raw read, seek and close are the platform's
+// (raw_file.h).
 #include "kel_internal.h"
+#include "raw_file.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -88,5 +89,22 @@ SDL_RWops *kel_read_stream(kel_raw_file file) {
     rw->seek = stream_seek;
     rw->write = stream_write;
     rw->close = stream_close;
+    return rw;
+}
+
+SDL_RWops *kel_open_regular_file(const char *path, int32_t *error) {
+    kel_open_fault fault = kel_open_fault::none;
+    const kel_raw_file file = kel_open_regular(path, &fault);
+    if (file == -1) {
+        *error = fault == kel_open_fault::missing     ? KEL_LOAD_NO_FILE
+                 : fault == kel_open_fault::no_memory ? KEL_LOAD_NO_MEMORY
+                                                      : KEL_LOAD_UNREADABLE;
+        return nullptr;
+    }
+    SDL_RWops *rw = kel_read_stream(file);
+    if (rw == nullptr) {
+        kel_raw_close(file);
+        *error = KEL_LOAD_NO_MEMORY;
+    }
     return rw;
 }

@@ -219,9 +219,10 @@ extern "C" int32_t kel_record_start(const char *path) {
         return -1;
     }
     file_path = path;
-    file = std::fopen(path, "wb");
+    std::string why;
+    file = kel_open_for_writing(path, &why);
     if (file == nullptr) {
-        kel_message("Kelmor: cannot record to %s: %s\n", path, std::strerror(errno));
+        kel_message("Kelmor: cannot record to %s: %s\n", path, why.c_str());
         return -1;
     }
     frames = 0;

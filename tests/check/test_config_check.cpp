@@ -89,6 +89,59 @@ TEST(ConfigCheck, ConflictsWithinContexts) {
     }
 }
 
+// The notes after an input's binding to a second user button are held
+// back and come from a second reading, each in its place: those of the same
+// line before and after that binding, the conflicts' notes after their
+// lines' other notes, and the rest.
+TEST(ConfigCheck, NotesAfterAConflictComeInTheirPlace) {
+    kel_init_key_names();
+    const std::string text =
+        "A_BUTTON = KELK_z NOSUCH_ONE\n"
+        "B_BUTTON = NOSUCH_TWO KELK_z NOSUCH_THREE KELK_x\n"
+        "C_BUTTON = KELK_z KELK_x\n"
+        "KELK_q\n"
+        "D_BUTTON = NOSUCH_FOUR\n"
+        "E_BUTTON = KELK_x\n"
+        "B_BUTTO = KELK_a\n"
+        "AXIS1 = KELK_a";
+    const CheckResult result = check_config_text(text, kel_default_button_names, kel_default_group_names);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(format_check("x", result),
+              "x:1: unknown input name NOSUCH_ONE, it adds nothing\n"
+              "x:2: unknown input name NOSUCH_TWO, it adds nothing\n"
+              "x:2: unknown input name NOSUCH_THREE, it adds nothing\n"
+              "x:2: KELK_z is bound to more than one user button: A_BUTTON (line 1), B_BUTTON (line 2), "
+              "C_BUTTON (line 3)\n"
+              "x:3: KELK_x is bound to more than one user button: B_BUTTON (line 2), C_BUTTON (line 3), "
+              "E_BUTTON (line 6)\n"
+              "x:5: unknown input name NOSUCH_FOUR, it adds nothing\n"
+              "x:7: unknown user-button or group name B_BUTTO, the line is ignored; did you mean B_BUTTON?\n"
+              "x:8: the last line has no line end, it is not applied\n");
+}
+
+// Under contexts the notes are held back only from the first clash within a
+// context: a key shared across contexts before it holds nothing back, and
+// the notes after it still come in their place.
+TEST(ConfigCheck, NotesAroundAClashWithinAContext) {
+    kel_init_key_names();
+    const char *const buttons[] = {"M1", "P1", "M2", "P2", nullptr};
+    const char *const groups[] = {nullptr};
+    const ButtonContexts contexts = {{0}, {1}, {0}, {1}};
+    const std::string text =
+        "M1 = KELK_x\n"
+        "P1 = KELK_x NOSUCH_ONE\n"
+        "M2 = NOSUCH_TWO KELK_x NOSUCH_THREE\n"
+        "P2 = NOSUCH_FOUR\n";
+    const CheckResult result = check_config_text(text, buttons, groups, contexts);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(format_check("x", result),
+              "x:2: unknown input name NOSUCH_ONE, it adds nothing\n"
+              "x:3: unknown input name NOSUCH_TWO, it adds nothing\n"
+              "x:3: unknown input name NOSUCH_THREE, it adds nothing\n"
+              "x:3: KELK_x is bound to more than one user button: M1 (line 1), M2 (line 3)\n"
+              "x:4: unknown input name NOSUCH_FOUR, it adds nothing\n");
+}
+
 TEST(ConfigCheck, NearestName) {
     const std::vector<std::string> keys = {"KELK_a", "KELK_A", "KELK_q", "KELK_1", "KELK_RETURN", "AB"};
     const struct {

@@ -24,11 +24,12 @@ struct CheckRun {
     std::string out, err;
 };
 
-// Runs the program in dir with the given arguments (shell words).
-CheckRun run_check(const fs::path &dir, const std::string &args) {
+// Runs the program in dir with the given arguments (shell words), after the
+// shell command before (a limit, say).
+CheckRun run_check(const fs::path &dir, const std::string &args, const std::string &before = "") {
     const fs::path err = dir / ".stderr";
     const std::string command =
-        "cd '" + dir.string() + "' && '" KELCONF_CHECK "' " + args + " 2>'" + err.string() + "'";
+        "cd '" + dir.string() + "' && " + before + "'" KELCONF_CHECK "' " + args + " 2>'" + err.string() + "'";
     CheckRun run;
     FILE *pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return run;
@@ -58,6 +59,12 @@ TEST(ConfigCheckProgram, ExitStatusAndOutput) {
     std::ofstream(dir / "game.conf") << "THROW = KELK_t\nGRAB = KELK_g\nMOVE = KELK_w KELK_d KELK_s KELK_a\n";
     std::ofstream(dir / "game.names") << "buttons THROW GRAB\ngroups MOVE\n";
     ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    // 16 MB, the most a file checked may hold, and a byte more, of zero
+    // bytes (which separate words): the files hold no block on the disk.
+    std::ofstream(dir / "limit.conf").close();
+    fs::resize_file(dir / "limit.conf", 16 << 20);
+    std::ofstream(dir / "past.conf").close();
+    fs::resize_file(dir / "past.conf", (16 << 20) + 1);
     fs::create_symlink("good.conf", dir / "link");
     const std::string version = std::string("kelconf_check (Kelmor) ") + KELMOR_VERSION + "\n";
     const struct {
@@ -72,6 +79,10 @@ TEST(ConfigCheckProgram, ExitStatusAndOutput) {
         {"", "missing.conf", 2, "", "Kelmor: cannot read missing.conf: no such file\n"},
         {"", "sub", 2, "", "Kelmor: cannot read sub: not a regular file\n"},
         {"", "fifo", 2, "", "Kelmor: cannot read fifo: not a regular file\n"},
+        {"", "/dev/zero", 2, "", "Kelmor: cannot read /dev/zero: not a regular file\n"},
+        {"", "limit.conf", 0, "", ""},
+        {"", "past.conf", 2, "",
+         "Kelmor: cannot read past.conf: larger than 16 MB, more than a configuration file checked here may hold\n"},
         // Each path in turn; the status is the worst.
         {"", "good.conf sub/save/key.conf missing.conf good.conf", 2,
          "sub/save/key.conf:1: unknown input name KELK_Z, it adds nothing; did you mean KELK_z?\n",
@@ -160,6 +171,25 @@ TEST(ConfigCheckProgram, ExitStatusAndOutput) {
     EXPECT_EQ(full.status, 1);
     EXPECT_EQ(full.err, "kelconf_check: cannot write to standard output\n");
     fs::remove_all(dir);
+}
+
+// A file far past the limit, with far less memory than the file's size: a
+// clear message, not an abort.  The sanitizers' shadow memory needs more
+// address space than the limit leaves.
+TEST(ConfigCheckProgram, AGigabyteFileInLittleMemoryIsRefused) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "skipped: an address space limit leaves AddressSanitizer no room";
+#endif
+    const fs::path dir = make_temp_dir("kelconf-check-big-");
+    ASSERT_FALSE(dir.empty());
+    std::ofstream(dir / "big.conf") << "A_BUTTON = KELK_Z\n";
+    fs::resize_file(dir / "big.conf", uintmax_t{1} << 30);
+    const CheckRun run = run_check(dir, "big.conf", "ulimit -v 300000 && ");
+    fs::remove_all(dir);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "Kelmor: cannot read big.conf: larger than 16 MB, more than a configuration file checked "
+                       "here may hold\n");
 }
 
 }  // namespace

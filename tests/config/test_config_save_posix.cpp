@@ -3,97 +3,9 @@
 // in-place rewrite's kill windows and the strays of killed saves.  The
 // set-ups run through the system's own tools (setfacl, setfattr, unshare,
 // setpriv, strace), as root; permission cases as the user nobody.
-#include "config_test_support.h"
-
-#include <grp.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <ctime>
+#include "save_posix_support.h"
 
 namespace {
-
-std::string quoted(const fs::path &path) { return "'" + path.string() + "'"; }
-
-// A sanitized helper's leak checker cannot work under a tracer.
-const std::string kStrace = "ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o /dev/null ";
-
-// Exit status of a shell command, -1 when it did not exit.
-int run(const std::string &command) {
-    std::fflush(stdout);
-    const int status = std::system(command.c_str());
-    return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// Standard output of a shell command.
-std::string output_of(const std::string &command) {
-    std::fflush(stdout);
-    std::string out;
-    FILE *pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    pclose(pipe);
-    return out;
-}
-
-struct stat status_of(const fs::path &path) {
-    struct stat st {};
-    EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
-    return st;
-}
-
-// Every extended attribute of a file, ACLs included, as getfattr dumps them.
-std::string attributes_of(const fs::path &path) {
-    return output_of("getfattr --absolute-names -d -m - -e hex " + quoted(path) + " 2>&1 | tail -n +2");
-}
-
-void age(const fs::path &path, time_t seconds) {
-    const time_t then = std::time(nullptr) - seconds;
-    const std::string stamp = std::to_string(static_cast<long long>(then));
-    ASSERT_EQ(run("touch -h -d @" + stamp + " " + quoted(path)), 0);
-}
-
-class SavePosix : public ConfigFile {
-protected:
-    void SetUp() override {
-        ConfigFile::SetUp();
-        if (geteuid() != 0) GTEST_SKIP() << "skipped: the set-ups need root";
-        nobody_ = getpwnam("nobody");
-        nogroup_ = getgrnam("nogroup");
-        if (nobody_ == nullptr || nogroup_ == nullptr) GTEST_SKIP() << "skipped: no user nobody or group nogroup";
-        kel_add_binding(0, KELK_q);  // what the helper saves
-        text_ = written();
-        // A tree the user nobody can reach, with a helper it may run.
-        ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
-        helper_ = dir_.path() / "save_helper";
-        fs::copy_file(KEL_SAVE_HELPER, helper_);
-        ASSERT_EQ(chmod(helper_.c_str(), 0755), 0);
-    }
-
-    // A folder of the test, owned by root or by nobody.
-    fs::path folder(const std::string &name, bool nobody_owns = false) {
-        const fs::path f = dir_.path() / name;
-        fs::create_directory(f);
-        EXPECT_EQ(chmod(f.c_str(), 0755), 0);
-        if (nobody_owns) {
-            EXPECT_EQ(chown(f.c_str(), nobody_->pw_uid, nogroup_->gr_gid), 0);
-        }
-        return f;
-    }
-
-    std::string save_command(const fs::path &path, bool named = false) const {
-        return quoted(helper_) + (named ? " --named " : " ") + quoted(path);
-    }
-
-    const passwd *nobody_ = nullptr;
-    const group *nogroup_ = nullptr;
-    std::string text_;
-    fs::path helper_;
-};
 
 const std::string kOld = std::string(600, '#') + "\nB_BUTTON = KELK_x\n";
 
@@ -261,8 +173,8 @@ TEST_F(SavePosix, StraysOfKilledSavesArePrivateAndRemovedLater) {
     } cases[] = {
         {"named, killed before taking the owner", true, "fchown", 0, 0600, false},
         {"named, killed while writing", true, "pwrite64", them, 0640, false},
-        {"named, killed before the rename", true, "rename", them, 0640, true},
-        {"unnamed, killed before the rename", false, "rename", them, 0640, true},
+        {"named, killed before the rename", true, "renameat", them, 0640, true},
+        {"unnamed, killed before the rename", false, "renameat", them, 0640, true},
     };
     int n = 0;
     for (const auto &c : cases) {

@@ -1,9 +1,16 @@
 // Saves on Windows: UTF-8 paths as SDL_RWFromFile takes them, paths past
 // MAX_PATH, the in-place rewrite, a dangling link and strays of killed
-// saves.  The files are made here through the W calls.
+// saves, the held folder and the lock.  The files are made here through
+// the W calls.
+#include "config_save.h"
 #include "config_test_support.h"
 
 #include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -150,6 +157,108 @@ TEST_F(ConfigFile, StrayOfAKilledSaveIsRemovedLater) {
         {"key.conf", written()},
     };
     EXPECT_EQ(snapshot(d), expected);
+}
+
+// What a test does while a save is paused at a step (config_save.h's seam);
+// once.
+struct PauseAt {
+    PauseAt(const char *step, std::function<void()> then) {
+        step_ = step;
+        then_ = std::move(then);
+        kel_save_pause = [](const char *now) {
+            if (then_ && step_ == now) {
+                const std::function<void()> once = std::move(then_);
+                then_ = nullptr;
+                once();
+            }
+        };
+    }
+    ~PauseAt() {
+        kel_save_pause = nullptr;
+        then_ = nullptr;
+    }
+    static inline std::string step_;
+    static inline std::function<void()> then_;
+};
+
+const char *const kSideA[] = {"A_SIDE", nullptr};
+const char *const kSideB[] = {"B_SIDE", nullptr};
+const std::string kOld = std::string(600, '#') + "\nB_BUTTON = KELK_x\n";
+
+// While a save replaces a file its folder cannot be moved, and a second
+// save of the file waits for it, then saves over its text (a keeping one keeps its
+// line), on both roads.
+TEST_F(ConfigFile, SaveHoldsItsFolderAndASecondSaveWaits) {
+    const fs::path d = dir_.path();
+    kel_add_binding(0, KELK_q);
+    for (bool hard_linked : {false, true}) {
+        SCOPED_TRACE(hard_linked ? "in place" : "replace");
+        const fs::path f = d / (hard_linked ? "in-place" : "replace");
+        fs::create_directory(f);
+        const std::string path = (f / "key.conf").string();
+        write_file(path, kOld);
+        if (hard_linked) fs::create_hard_link(path, f / "other.conf");
+        std::atomic<bool> second_done{false};
+        int32_t second = -1;
+        std::thread waiting;
+        {
+            const PauseAt pause(hard_linked ? "padded" : "written", [&] {
+                // The replace road's folder; the in-place road needs none.
+                const std::wstring folder = f.wstring(), moved = folder + L".moved";
+                const BOOL could_move = MoveFileExW(folder.c_str(), moved.c_str(), 0);
+                if (could_move) MoveFileExW(moved.c_str(), folder.c_str(), 0);
+                EXPECT_EQ(could_move, hard_linked) << "the folder moved under the save";
+                // The lock is mandatory here, but on a byte no load reads.
+                int32_t error = KEL_LOAD_OK;
+                SDL_RWops *stream = kel_open_regular_file(path.c_str(), &error);
+                ASSERT_NE(stream, nullptr);
+                char first[4] = {};
+                EXPECT_EQ(SDL_RWread(stream, first, 1, 3), 3);
+                SDL_RWclose(stream);
+                waiting = std::thread([&] {
+                    second = kel_save_config_keeping(path.c_str(), kSideB, kel_default_group_names, nullptr);
+                    second_done = true;
+                });
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                EXPECT_FALSE(second_done) << "the second save did not wait";
+            });
+            EXPECT_EQ(kel_save_config(path.c_str(), kSideA, kel_default_group_names), 0);
+        }
+        waiting.join();
+        EXPECT_EQ(second, 0);
+        EXPECT_EQ(read_file(path), "B_SIDE = KELK_q\n" + kStartThresholds + "A_SIDE = KELK_q\n");
+        EXPECT_EQ(snapshot(f).size(), hard_linked ? 2u : 1u);
+    }
+}
+
+// A second save that waits more than a second gives up with a message; a
+// first save finds nothing to wait for, and the paused first save then
+// saves over its file, keeping its line.
+TEST_F(ConfigFile, SecondSavesThatCannotWaitAndFirstSavesAtOnce) {
+    const fs::path d = dir_.path();
+    kel_add_binding(0, KELK_q);
+    const std::string path = (d / "key.conf").string();
+    write_file(path, kOld);
+    {
+        const PauseAt pause("written", [&] {
+            int32_t result = 0;
+            EXPECT_EQ(printed_by([&] { result = kel_save_config_default_names(path.c_str()); }),
+                      "Kelmor: cannot save " + path + ": another save of it has not ended within a second\n");
+            EXPECT_EQ(result, -1);
+        });
+        EXPECT_EQ(kel_save_config(path.c_str(), kSideA, kel_default_group_names), 0);
+    }
+    EXPECT_EQ(read_file(path), "A_SIDE = KELK_q\n" + kStartThresholds);
+
+    const std::string fresh = (d / "fresh.conf").string();
+    {
+        const PauseAt pause("closed", [&] {
+            EXPECT_EQ(kel_save_config_keeping(fresh.c_str(), kSideB, kel_default_group_names, nullptr), 0);
+        });
+        EXPECT_EQ(kel_save_config_keeping(fresh.c_str(), kSideA, kel_default_group_names, nullptr), 0);
+    }
+    EXPECT_EQ(read_file(fresh), "A_SIDE = KELK_q\n" + kStartThresholds + "B_SIDE = KELK_q\n");
+    EXPECT_EQ(snapshot(d).size(), 2u);
 }
 
 }  // namespace

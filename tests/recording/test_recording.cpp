@@ -7,6 +7,12 @@
 #include "kelmor.h"
 #include "started_on_fake_joysticks.h"
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -500,6 +506,71 @@ TEST_F(Recording, AWriteErrorStopsTheRecording) {
     messages.clear();
     EXPECT_EQ(kel_record_start(path("dir/missing/x.rec").c_str()), -1);
     EXPECT_EQ(messages, "Kelmor: cannot record to " + path("dir/missing/x.rec") + ": No such file or directory\n");
+}
+
+// The recording's file opens as the save's does: never waited on, a folder
+// refused, a path in any script (UTF-8 on Windows too) recorded and replayed.
+TEST_F(Recording, TheFileOpensAsTheSavesDoes) {
+    const struct {
+        const char *what;
+        std::string path, why;
+    } refused[] = {
+        {"a folder", dir_.u8string(), "Is a directory"},
+#ifdef _WIN32
+        {"a pipe that no program serves", "\\\\.\\pipe\\kelmor-nobody-serves", "No such file or directory"},
+#else
+        {"a FIFO that no program reads", path("unread.fifo"), "no program reads the FIFO"},
+#endif
+    };
+#ifndef _WIN32
+    ASSERT_EQ(mkfifo(path("unread.fifo").c_str(), 0600), 0);
+#endif
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        EXPECT_EQ(kel_record_start(c.path.c_str()), -1);
+        EXPECT_EQ(messages, "Kelmor: cannot record to " + c.path + ": " + c.why + "\n");
+    }
+
+    // デモ/記録.rec
+    const fs::path folder = dir_ / fs::u8path("\xe3\x83\x87\xe3\x83\xa2");
+    ASSERT_TRUE(fs::create_directory(folder));
+    const std::string japanese = (folder / fs::u8path("\xe8\xa8\x98\xe9\x8c\xb2.rec")).u8string();
+    struct Case {
+        const char *what;
+        std::string record, replay;  // the path written, the file replayed
+    };
+    std::vector<Case> recorded = {{"a Japanese folder and name", japanese, japanese}};
+#ifndef _WIN32
+    // A FIFO that this test reads: what came through it replays.
+    ASSERT_EQ(mkfifo(path("read.fifo").c_str(), 0600), 0);
+    const int reader = open(path("read.fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    recorded.push_back({"a FIFO that a program reads", path("read.fifo"), path("through.rec")});
+#endif
+    for (const Case &c : recorded) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        const auto frames = live(kSettings[1], c.record);
+        EXPECT_EQ(messages, "");
+#ifndef _WIN32
+        if (c.replay != c.record) {
+            std::string through;
+            char buffer[4096];
+            for (ssize_t n; (n = read(reader, buffer, sizeof buffer)) > 0;)
+                through.append(buffer, static_cast<size_t>(n));
+            std::ofstream(c.replay, std::ios::binary) << through;
+        }
+#endif
+        ASSERT_NO_FATAL_FAILURE(start_replay(kSettings[1], c.replay));
+        for (const auto &expected : frames) {
+            kel_update();
+            ASSERT_EQ(answers(), expected);
+        }
+    }
+#ifndef _WIN32
+    close(reader);
+#endif
 }
 
 TEST_F(Recording, StartsWhileRunning) {

@@ -5,6 +5,10 @@
 #include "kel_test_support.h"
 #include "kelmor.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -228,8 +232,45 @@ TEST_F(NameListsTest, NamesFile) {
         for (; line.names.button_names()[n] != nullptr; ++n) EXPECT_EQ(line.names.buttons[n], line.names.button_names()[n]);
         EXPECT_EQ(n, line.names.buttons.size());
     }
-    const CommandLine missing = parse({"--names", (dir_ / "none.names").string()});
-    EXPECT_EQ(missing.error, "cannot read " + (dir_ / "none.names").string());
+}
+
+// Only a regular file of at most a megabyte is read, and nothing is waited
+// for: the library's own open, as the load's.
+TEST_F(NameListsTest, NamesFileThatIsNoFileOrTooLarge) {
+    const std::string names = "buttons FIRE\n";
+    const std::string comment = "#" + std::string(kNamesFileLimit - names.size() - 2, 'c') + "\n";
+    ASSERT_EQ(comment.size() + names.size(), kNamesFileLimit);
+    const std::string at_limit = file("limit.names", comment + names);
+    const std::string past_limit = file("past.names", comment + "#" + names);
+    fs::create_directory(dir_ / "folder");
+    struct Case {
+        std::string what, path, error;  // error: "" when the file is read
+    };
+    std::vector<Case> cases = {
+        {"nothing there", (dir_ / "none.names").string(), "no such file"},
+        {"a folder", (dir_ / "folder").string(), "not a regular file"},
+        {"a megabyte", at_limit, ""},
+        {"a byte more", past_limit, "larger than 1 MB, more than a names file may hold"},
+    };
+#ifdef _WIN32
+    cases.push_back({"a device", "NUL", "not a regular file"});
+#else
+    const fs::path fifo = dir_ / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);  // nothing writes to it
+    cases.push_back({"a FIFO", fifo.string(), "not a regular file"});
+    cases.push_back({"a device that never ends", "/dev/zero", "not a regular file"});
+#endif
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const CommandLine line = parse({"--names", c.path});
+        if (c.error.empty()) {
+            ASSERT_EQ(line.action, CommandLine::run) << line.error;
+            EXPECT_EQ(joined(line.names.buttons), "FIRE");
+        } else {
+            EXPECT_EQ(line.action, CommandLine::usage_error);
+            EXPECT_EQ(line.error, "cannot read " + c.path + ": " + c.error);
+        }
+    }
 }
 
 // Options after a names file: the last that gives a kind counts, and what a

@@ -107,7 +107,7 @@ TEST_F(ToolOptions, AnswersOrTakesThePath) {
         {{"--buttons", "JUMP,JUMP"}, "x11", 2, false, "",
          std::string("utf_kelconf: button names: JUMP is listed twice") + kTry},
         {{"--names", "missing.names"}, "x11", 2, false, "",
-         std::string("utf_kelconf: cannot read missing.names") + kTry},
+         std::string("utf_kelconf: cannot read missing.names: no such file") + kTry},
         {{"--defaults"}, "x11", 2, false, "", std::string("utf_kelconf: --defaults needs a file") + kTry},
         {{"--defaults=", "key.conf"}, "x11", 2, false, "", std::string("utf_kelconf: --defaults needs a file") + kTry},
         // The game's defaults must load; a player's file that is there but

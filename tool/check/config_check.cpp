@@ -1,20 +1,32 @@
 // The checker walks a file with the reader's own word splitter and threshold
 // rules (kel_internal.h) and mirrors what the reader does with each line, so
 // that it notes exactly what a load would skip, cut or stop at.
+//
+// It reads a file a chunk at a time and keeps no note: each is handed on as
+// it comes, so memory stays the same for any size of file, however many
+// notes it gives.  Only the note on an input bound to several user buttons
+// (of one context) cannot be: it stands at the line of the binding that made
+// the first clash and names the buttons bound further down.  From the first
+// such binding on, the check goes on without handing notes on, and then
+// reads the file a second time, handing on the notes that were held back
+// with those put in at their lines.
 #include "config_check.h"
 #include "nearest_name.h"
 
 #include "kel_internal.h"
 #include "kelmor.h"
+#include "raw_file.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -57,72 +69,100 @@ std::vector<std::string> threshold_keys() {
     return keys;
 }
 
-std::string with_suggestion(std::string text, const std::string &word, NameFinder &names) {
-    const std::string &near = names.nearest(word);
-    if (!near.empty()) text += "; did you mean " + near + "?";
-    return text;
-}
-
 class Checker {
 public:
-    Checker(const char *const *button_names, const char *const *group_names, const ButtonContexts &contexts)
-        : buttons_(list_of(button_names)), groups_(list_of(group_names)), contexts_(contexts) {
+    // Notes go to sink as they are found; with hold, only until an input
+    // is bound to a second user button that shares a context with one it was
+    // bound to before (any second one without contexts), after which only
+    // whether there are any more is kept (held() then tells that a second
+    // pass is needed).
+    Checker(const char *const *button_names, const char *const *group_names, const ButtonContexts &contexts,
+            const NoteSink *sink, bool hold)
+        : buttons_(list_of(button_names)), groups_(list_of(group_names)), contexts_(contexts), sink_(sink),
+          hold_(hold) {
         result_.bindings.resize(buttons_.size());
         binding_lines_.resize(buttons_.size());
         result_.groups.resize(groups_.size());
         for (auto &joystick : result_.thresholds) joystick.fill(-1);
-        std::vector<std::string> first_words = groups_;
-        first_words.insert(first_words.end(), buttons_.begin(), buttons_.end());
-        first_words_ = std::make_unique<NameFinder>(first_words);
-        const std::vector<std::string> inputs = input_names();
-        inputs_ = std::make_unique<NameFinder>(inputs);
-        std::vector<std::string> entries = buttons_;
-        entries.insert(entries.end(), inputs.begin(), inputs.end());
-        entries_ = std::make_unique<NameFinder>(entries);
+        kel_start_lines(&line_);
     }
 
-    CheckResult run(const std::string &text) {
-        kel_line_splitter line;
-        kel_start_lines(&line);
-        for (const char c : text) {
-            const int split = kel_split_byte(&line, static_cast<unsigned char>(c));
+    // The next bytes of the file; false once the reader would read no more.
+    bool feed(const char *data, size_t size) {
+        for (size_t i = 0; i < size && !stopped_; ++i) {
+            const int split = kel_split_byte(&line_, static_cast<unsigned char>(data[i]));
             if (split < 0) {
-                note(line.line, std::string("a word of 256 characters or more") + kFails);
+                note(line_.line, std::string("a word of 256 characters or more") + kFails);
                 result_.load_fails = true;
-                return finish();
+                stopped_ = true;
+            } else if (split > 0) {
+                if (line_.dropped) note(line_.line, "more than nine words, the words after the ninth are ignored");
+                if (line_.count >= 2 && !check_line(line_)) stopped_ = true;
             }
-            if (split == 0) continue;
-            if (line.dropped) note(line.line, "more than nine words, the words after the ninth are ignored");
-            if (line.count >= 2 && !check_line(line)) return finish();
         }
-        if (!line.ended && (line.count > 0 || line.length > 0))
-            note(line.line, "the last line has no line end, it is not applied");
-        return finish();
+        return !stopped_;
+    }
+
+    bool held() const { return sink_ == nullptr; }
+
+    // What the file came to; its conflicts are in result.conflicts, not yet
+    // among the notes.
+    CheckResult finish() {
+        if (!stopped_ && !line_.ended && (line_.count > 0 || line_.length > 0))
+            note(line_.line, "the last line has no line end, it is not applied");
+        find_conflicts();
+        result_.status = faults_ ? 1 : 0;
+        return std::move(result_);
     }
 
 private:
     // One note per fault: a line that says the same twice (two KEL_UNUSED
     // in one group line) says it once.
     void note(int64_t line, std::string text) {
-        for (auto it = result_.notes.rbegin(); it != result_.notes.rend() && it->line == line; ++it)
-            if (it->text == text) return;
-        result_.notes.push_back({line, std::move(text)});
+        faults_ = true;
+        if (sink_ == nullptr) return;
+        if (noted_.empty() || noted_.front().line != line) noted_.clear();
+        for (const CheckNote &before : noted_)
+            if (before.text == text) return;
+        noted_.push_back(CheckNote{line, std::move(text)});
+        (*sink_)(noted_.back());
+    }
+
+    // The names each kind of unknown word is held against; the first pass
+    // never looks, so they are made when first wanted.
+    enum class Kind { first_words, inputs, entries, keys };
+    NameFinder &names_for(Kind kind) {
+        std::unique_ptr<NameFinder> &finder = finders_[static_cast<int>(kind)];
+        if (finder != nullptr) return *finder;
+        std::vector<std::string> names;
+        if (kind == Kind::first_words) names = groups_;
+        if (kind == Kind::first_words || kind == Kind::entries)
+            names.insert(names.end(), buttons_.begin(), buttons_.end());
+        if (kind == Kind::inputs || kind == Kind::entries) {
+            const std::vector<std::string> all = input_names();
+            names.insert(names.end(), all.begin(), all.end());
+        }
+        if (kind == Kind::keys) names = threshold_keys();
+        finder = std::make_unique<NameFinder>(std::move(names));
+        return *finder;
+    }
+
+    // text with "; did you mean NAME?" when a name is close; the first pass
+    // does not look.
+    std::string with_suggestion(std::string text, const std::string &word, Kind kind) {
+        if (sink_ == nullptr) return text;
+        const std::string &nearest = names_for(kind).nearest(word);
+        if (!nearest.empty()) text += "; did you mean " + nearest + "?";
+        return text;
     }
 
     // Every input on more than one user button of one context, one note per
     // set of buttons that clash on it (clash_sets), at the line of the
     // binding that made the first clash and in the order of those bindings.
     // Some doubles are meant, so these notes alone leave the status at 0.
-    void note_conflicts() {
-        std::map<int32_t, std::vector<size_t>> buttons_of;  // distinct buttons' first bindings (in order_) by input code
-        for (size_t i = 0; i < order_.size(); ++i) {
-            std::vector<size_t> &uses = buttons_of[order_[i].code];
-            const bool known = std::any_of(uses.begin(), uses.end(),
-                                           [&](size_t u) { return order_[u].button == order_[i].button; });
-            if (!known) uses.push_back(i);
-        }
+    void find_conflicts() {
         std::vector<std::pair<size_t, CheckNote>> conflicts;  // by the binding they arise at
-        for (const auto &[code, uses] : buttons_of) {
+        for (const auto &[code, uses] : buttons_of_) {
             if (uses.size() < 2) continue;
             std::vector<size_t> buttons;
             for (const size_t u : uses) buttons.push_back(order_[u].button);
@@ -138,18 +178,7 @@ private:
         }
         std::sort(conflicts.begin(), conflicts.end(),
                   [](const auto &x, const auto &y) { return x.first < y.first; });
-        const auto plain = static_cast<std::ptrdiff_t>(result_.notes.size());
-        for (auto &conflict : conflicts) result_.notes.push_back(std::move(conflict.second));
-        std::inplace_merge(result_.notes.begin(), result_.notes.begin() + plain, result_.notes.end(),
-                           [](const CheckNote &x, const CheckNote &y) { return x.line < y.line; });
-    }
-
-    CheckResult finish() {
-        note_conflicts();
-        result_.status = 0;
-        for (const CheckNote &n : result_.notes)
-            if (!n.conflict) result_.status = 1;
-        return std::move(result_);
+        for (auto &conflict : conflicts) result_.conflicts.push_back(std::move(conflict.second));
     }
 
     // false when the reader stops at this line.
@@ -168,16 +197,15 @@ private:
         }
         note(line.line, with_suggestion(std::string("unknown user-button or group name ") + first +
                                             ", the line is ignored",
-                                        first, *first_words_));
+                                        first, Kind::first_words));
         return true;
     }
 
     bool check_threshold(const kel_line_splitter &line) {
         int32_t joystick = 0, direction = 0;
         if (!kel_threshold_of_key(line.words[0], &joystick, &direction)) {
-            static NameFinder keys(threshold_keys());
             note(line.line, with_suggestion(std::string(line.words[0]) + " names no threshold" + kFails,
-                                            line.words[0], keys));
+                                            line.words[0], Kind::keys));
             result_.load_fails = true;
             return false;
         }
@@ -203,7 +231,7 @@ private:
             } else {
                 note(line.line, with_suggestion(std::string("unknown input or user-button name ") + word +
                                                     ", the group line is ignored",
-                                                word, *entries_));
+                                                word, Kind::entries));
             }
         }
         if (resolved.size() == 4 && entries == 4) result_.groups[group] = resolved;
@@ -222,7 +250,7 @@ private:
                 else
                     note(line.line, with_suggestion(std::string("unknown input name ") + word +
                                                         ", it adds nothing",
-                                                    word, *inputs_));
+                                                    word, Kind::inputs));
                 continue;
             }
             if (row.size() == KEL_MAX_BINDINGS) {
@@ -236,19 +264,42 @@ private:
             row.push_back(code);
             lines.push_back(line.line);
             order_.push_back({code, static_cast<size_t>(button), line.line});
+            take_use(code, static_cast<size_t>(button));
         }
+    }
+
+    // Keeps the latest binding as its input's use by button, the first of
+    // that button.  Where it is the first clash of its input (a button
+    // sharing a context with one the input was bound to before), the note it
+    // makes cannot be written yet, nor any after it.
+    void take_use(int32_t code, size_t button) {
+        std::vector<size_t> &uses = buttons_of_[code];
+        bool clash = false;
+        for (const size_t u : uses) {
+            if (order_[u].button == button) return;
+            clash = clash || share_context(contexts_, order_[u].button, button);
+        }
+        uses.push_back(order_.size() - 1);
+        if (hold_ && clash) sink_ = nullptr;
     }
 
     const std::vector<std::string> buttons_, groups_;
     const ButtonContexts &contexts_;
-    std::unique_ptr<NameFinder> first_words_, inputs_, entries_;
+    std::unique_ptr<NameFinder> finders_[4];  // by Kind
     std::vector<std::vector<int64_t>> binding_lines_;  // the line of each binding
     struct Binding {
         int32_t code;
         size_t button;
         int64_t line;
     };
-    std::vector<Binding> order_;  // every binding, as a load adds them
+    std::vector<Binding> order_;  // every binding, as a load adds them (at most eight a button)
+    std::map<int32_t, std::vector<size_t>> buttons_of_;  // each input's first binding (in order_) by distinct button
+    const NoteSink *sink_;  // none once notes are held back
+    const bool hold_;
+    kel_line_splitter line_;
+    bool stopped_ = false;  // the reader stops here
+    bool faults_ = false;   // a note other than a conflict
+    std::vector<CheckNote> noted_;  // the notes of the latest line with notes
     CheckResult result_;
 };
 
@@ -259,34 +310,155 @@ CheckResult cannot_read(const std::string &why) {
     return result;
 }
 
+// A file read from its start once per pass: read as kel_raw_read reads,
+// rewind back to the start, size as it stands (-1 when unknown; the source
+// must be rewound after it).
+struct Source {
+    std::function<int64_t(char *buffer, size_t size)> read;
+    std::function<bool()> rewind;
+    std::function<int64_t()> size;
+};
+
+const char kTooLarge[] = "larger than 16 MB, more than a configuration file checked here may hold";
+
+// Fills buffer from the source, fewer bytes only at its end: the count, -1
+// on a read error.
+int64_t fill(const Source &source, char *buffer, size_t size) {
+    size_t got = 0;
+    while (got < size) {
+        const int64_t n = source.read(buffer + got, size - got);
+        if (n < 0) return -1;
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    return static_cast<int64_t>(got);
+}
+
+// One pass over the source; false with *why set when it cannot be read.
+// *digest mixes what was read, so that the second pass can tell that the
+// file changed under it: eight bytes a step, each chunk but the last whole,
+// so that the steps fall at the same places in both passes.
+bool pass(const Source &source, Checker *checker, uint64_t *digest, std::string *why) {
+    char buffer[65536];
+    uint64_t total = 0, mixed = 14695981039346656037ull;
+    for (;;) {
+        const int64_t n = fill(source, buffer, sizeof buffer);
+        if (n < 0) {
+            *why = "read error";
+            return false;
+        }
+        if (n == 0) break;
+        int64_t i = 0;
+        for (uint64_t word; i + 8 <= n; i += 8) {
+            std::memcpy(&word, buffer + i, 8);
+            mixed = (mixed ^ word) * 1099511628211ull;
+        }
+        for (; i < n; ++i) mixed = (mixed ^ static_cast<unsigned char>(buffer[i])) * 1099511628211ull;
+        total += static_cast<uint64_t>(n);
+        if (total > static_cast<uint64_t>(kCheckFileLimit)) {  // it grew while it was read
+            *why = kTooLarge;
+            return false;
+        }
+        if (!checker->feed(buffer, static_cast<size_t>(n))) break;
+    }
+    *digest = mixed ^ total;
+    return true;
+}
+
+CheckResult check_source(const Source &source, const char *const *button_names, const char *const *group_names,
+                         const ButtonContexts &contexts, const NoteSink &sink) {
+    std::string why;
+    uint64_t first_digest = 0, second_digest = 0;
+    int64_t handed_on = 0;
+    const NoteSink counted = [&](const CheckNote &note) {
+        ++handed_on;
+        sink(note);
+    };
+    // Refused before any note, unless it grows while it is read.
+    if (source.size() > kCheckFileLimit) return cannot_read(kTooLarge);
+    if (!source.rewind()) return cannot_read("read error");
+    CheckResult found;
+    bool held = false;
+    {
+        Checker first(button_names, group_names, contexts, &counted, true);
+        if (!pass(source, &first, &first_digest, &why)) return cannot_read(why);
+        held = first.held();
+        found = first.finish();
+    }
+    if (!held) return found;
+    // The second pass: the notes handed on already are passed over, and
+    // each conflict goes before the notes of later lines.
+    const std::vector<CheckNote> conflicts = std::move(found.conflicts);
+    size_t next = 0;
+    int64_t seen = 0;
+    const NoteSink in_order = [&](const CheckNote &note) {
+        if (seen++ < handed_on) return;
+        for (; next < conflicts.size() && conflicts[next].line < note.line; ++next) sink(conflicts[next]);
+        sink(note);
+    };
+    Checker second(button_names, group_names, contexts, &in_order, false);
+    if (!source.rewind()) return cannot_read("read error");
+    if (!pass(source, &second, &second_digest, &why)) return cannot_read(why);
+    if (second_digest != first_digest) return cannot_read("the file changed while it was read");
+    found = second.finish();
+    found.conflicts.clear();
+    for (; next < conflicts.size(); ++next) sink(conflicts[next]);
+    return found;
+}
+
 }  // namespace
 
 CheckResult check_config_text(const std::string &text, const char *const *button_names,
                               const char *const *group_names, const ButtonContexts &contexts) {
-    return Checker(button_names, group_names, contexts).run(text);
+    size_t at = 0;
+    const Source source{[&](char *buffer, size_t size) {
+                            const size_t n = std::min(size, text.size() - at);
+                            std::memcpy(buffer, text.data() + at, n);
+                            at += n;
+                            return static_cast<int64_t>(n);
+                        },
+                        [&] {
+                            at = 0;
+                            return true;
+                        },
+                        [&] { return static_cast<int64_t>(text.size()); }};
+    std::vector<CheckNote> notes;
+    CheckResult result = check_source(source, button_names, group_names, contexts,
+                                      [&](const CheckNote &note) { notes.push_back(note); });
+    result.notes = std::move(notes);
+    return result;
 }
 
-CheckResult check_config_file(const char *path, const char *const *button_names,
-                              const char *const *group_names, const ButtonContexts &contexts) {
+CheckResult check_config_file(const char *path, const char *const *button_names, const char *const *group_names,
+                              const ButtonContexts &contexts, const NoteSink &sink) {
     // The library's open: a directory, a device or a FIFO is refused once
     // open, so nothing can block, whatever the path turns into meanwhile.
-    bool not_regular = false;
-    std::unique_ptr<FILE, int (*)(FILE *)> file(kel_open_regular_stdio(path, &not_regular), std::fclose);
-    if (file == nullptr) {
-        if (not_regular) return cannot_read("not a regular file");
-        return cannot_read(errno == ENOENT ? "no such file" : std::strerror(errno));
+    kel_open_fault fault = kel_open_fault::none;
+    const kel_raw_file file = kel_open_regular(path, &fault);
+    if (file == -1) return cannot_read(kel_open_fault_text(fault));
+    const Source source{[file](char *buffer, size_t size) { return kel_raw_read(file, buffer, size); },
+                        [file] { return kel_raw_seek(file, 0, RW_SEEK_SET) == 0; },
+                        [file] { return kel_raw_seek(file, 0, RW_SEEK_END); }};
+    std::vector<CheckNote> notes;
+    CheckResult result;
+    if (sink) {
+        result = check_source(source, button_names, group_names, contexts, sink);
+    } else {
+        result = check_source(source, button_names, group_names, contexts,
+                              [&](const CheckNote &note) { notes.push_back(note); });
+        result.notes = std::move(notes);
     }
-    std::string text;
-    char buffer[8192];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0;) text.append(buffer, n);
-    if (std::ferror(file.get())) return cannot_read("read error");
-    return check_config_text(text, button_names, group_names, contexts);
+    kel_raw_close(file);
+    return result;
+}
+
+std::string format_note(const std::string &path, const CheckNote &note) {
+    return path + ":" + std::to_string(note.line) + ": " + note.text + "\n";
 }
 
 std::string format_check(const std::string &path, const CheckResult &result) {
     if (result.status == 2) return "Kelmor: cannot read " + path + ": " + result.error + "\n";
     std::string out;
-    for (const CheckNote &n : result.notes)
-        out += path + ":" + std::to_string(n.line) + ": " + n.text + "\n";
+    for (const CheckNote &n : result.notes) out += format_note(path, n);
     return out;
 }

@@ -9,8 +9,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+// The most a file checked may hold: 16 MB.
+const int64_t kCheckFileLimit = int64_t{16} << 20;
 
 struct CheckNote {
     int64_t line;      // from 1
@@ -18,10 +22,14 @@ struct CheckNote {
     bool conflict = false;  // an input on several user buttons: a note, no fault
 };
 
+// Where the notes of a check go, one at a time, in the order printed.
+using NoteSink = std::function<void(const CheckNote &)>;
+
 struct CheckResult {
     int status = 0;          // 0 nothing but conflicts to report, 1 notes, 2 the file cannot be read
     std::string error;       // why it cannot be read, when status is 2
-    std::vector<CheckNote> notes;
+    std::vector<CheckNote> notes;      // all of them, unless they went to a sink
+    std::vector<CheckNote> conflicts;  // (inside a check only)
     bool load_fails = false;  // the reader stops with an error and reads no further
     // What a load into freshly started tables applies, by position in the
     // name lists: each user button's bindings in order; each group's four
@@ -41,14 +49,20 @@ CheckResult check_config_text(const std::string &text, const char *const *button
                               const char *const *group_names, const ButtonContexts &contexts = ButtonContexts());
 
 // Reads path and checks it with the name lists (the default ones unless
-// given) and the contexts; status 2 when path is not a regular file (after
-// following links) or cannot be read.
+// given) and the contexts, in memory that does not grow with the file: each
+// note goes to sink as soon as its place is known, or into the result's
+// notes without one.  Status 2 when path is not a regular file (after
+// following links), is larger than kCheckFileLimit (found before any note)
+// or cannot be read.
 CheckResult check_config_file(const char *path, const char *const *button_names = kel_default_button_names,
                               const char *const *group_names = kel_default_group_names,
-                              const ButtonContexts &contexts = ButtonContexts());
+                              const ButtonContexts &contexts = ButtonContexts(), const NoteSink &sink = nullptr);
 
-// Everything the checker prints for a result, one "PATH:LINE: text\n" a note
-// (standard output), or "Kelmor: cannot read PATH: why\n" (standard error).
+// One note as the checker prints it: "PATH:LINE: text\n" (standard output).
+std::string format_note(const std::string &path, const CheckNote &note);
+
+// Everything the checker prints for a result: its notes, or "Kelmor: cannot
+// read PATH: why\n" (standard error).
 std::string format_check(const std::string &path, const CheckResult &result);
 
 #endif

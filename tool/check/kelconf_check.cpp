@@ -29,7 +29,7 @@ void print_usage() {
         "bindings beyond the eighth, inputs bound twice to one user button, and a\n"
         "last line without a line end.  It also notes each input bound to more\n"
         "than one user button (of one context, when a names file gives\n"
-        "contexts).  The files are only read.\n"
+        "contexts).  The files are only read, at most 16 MB each.\n"
         "\n"
         "A game's own names, as utf_kelconf takes them:\n"
         "  --buttons NAME,...     the user-button names (default A_BUTTON ... END_BUTTON)\n"
@@ -70,12 +70,18 @@ int main(int argc, char **argv) {
     if (paths.empty()) paths.emplace_back(kDefaultConfigPath);
     int worst = 0;
     for (const std::string &path : paths) {
-        const CheckResult result = check_config_file(path.c_str(), line.names.button_names(),
-                                                     line.names.group_names(), line.names.button_contexts());
-        const std::string out = format_check(path, result);
-        // Notes and the end of a read go to their own streams, in order.
-        std::fflush(stdout);
-        std::fwrite(out.data(), 1, out.size(), result.status == 2 ? stderr : stdout);
+        const NoteSink print = [&path](const CheckNote &note) {
+            const std::string out = format_note(path, note);
+            std::fwrite(out.data(), 1, out.size(), stdout);
+        };
+        const CheckResult result = check_config_file(path.c_str(), line.names.button_names(), line.names.group_names(),
+                                                     line.names.button_contexts(), print);
+        if (result.status == 2) {
+            // Notes and the end of a read go to their own streams, in order.
+            const std::string out = format_check(path, result);
+            std::fflush(stdout);
+            std::fwrite(out.data(), 1, out.size(), stderr);
+        }
         if (result.status > worst) worst = result.status;
     }
     return std::fflush(stdout) == 0 ? worst : 2;

@@ -4,14 +4,14 @@
 
 #include "kel_internal.h"
 #include "kelmor.h"
+#include "raw_file.h"
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <numeric>
 #include <set>
+#include <sstream>
 
 const char *const kDefaultConfigPath = "save/key.conf";
 
@@ -219,19 +219,38 @@ std::vector<std::string> split_names(const std::string &text) {
     }
 }
 
-// The file's lines one by one, each with its line forms (names_file.cpp).
+// The whole of a names file; "" or why it cannot be read.  The library's
+// open: only a regular file, never waited on, the path in UTF-8 everywhere.
+static std::string read_whole(const std::string &path, std::string *text) {
+    kel_open_fault fault = kel_open_fault::none;
+    const kel_raw_file file = kel_open_regular(path.c_str(), &fault);
+    if (file == -1) return kel_open_fault_text(fault);
+    char buffer[8192];
+    int64_t n;
+    while ((n = kel_raw_read(file, buffer, sizeof buffer)) > 0 && text->size() <= kNamesFileLimit)
+        text->append(buffer, static_cast<size_t>(n));
+    kel_raw_close(file);
+    if (n < 0) return "read error";
+    if (text->size() > kNamesFileLimit) return "larger than 1 MB, more than a names file may hold";
+    return "";
+}
+
+// The file as a whole is read first, so a file that cannot be read or is
+// past the limit says so ("cannot read PATH: WHY") before any line is
+// judged; then its lines one by one, each with its line forms
+// (names_file.cpp), a fault naming the file and the line.
 std::string read_names_file(const std::string &path, NameLists *lists) {
-    // The path is UTF-8, as every path the programs take.
-    std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
-    if (!in) return "cannot read " + path;
+    std::string text;
+    const std::string why = read_whole(path, &text);
+    if (!why.empty()) return "cannot read " + path + ": " + why;
     NamesFile file;
     file.path = path;
+    std::istringstream in(text);
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         const std::string fault = take_names_line(line, number, &file);
         if (!fault.empty()) return fault;
     }
-    if (in.bad()) return "cannot read " + path;
     return take_names_file(file, lists);
 }
 

@@ -98,10 +98,15 @@ CommandLine parse_command_line(int argc, char **argv, bool takes_defaults = fals
 // Splits "A,B,C" into names; an empty text gives none.
 std::vector<std::string> split_names(const std::string &text);
 
-// Reads a names file into lists: "" on success, else the reason (naming the
-// file, and the line where there is one).  Each kind of line the file has
-// (buttons, groups, title, title_ja, label, label_ja, context) replaces what
-// the lists held of that kind.
+// The most a names file may hold: 1 MB, tens of thousands of names.
+const size_t kNamesFileLimit = size_t{1} << 20;
+
+// Reads a names file into lists: "" on success, else the reason.  A file
+// that cannot be read gives "cannot read PATH: WHY" (no such file, not a
+// regular file, larger than 1 MB, more than a names file may hold, or the
+// system's reason); a line that is wrong gives "PATH:LINE: why".  Each kind
+// of line the file has (buttons, groups, title, title_ja, label, label_ja,
+// context) replaces what the lists held of that kind.
 std::string read_names_file(const std::string &path, NameLists *lists);
 
 // "" when the lists can name user buttons and groups and every label and
