@@ -9,8 +9,9 @@ so the tests never depend on the machine's fonts:
   OUTDIR/faces/  one file per case of the face test, in a single directory
   OUTDIR/many/   twenty qualifying fonts and one non-font among them
   OUTDIR/drawing/kel-drawing.ttf  a qualifying face with a glyph for every
-                 text the config tool draws, for its drawing tests where no
-                 Japanese font is installed (Wine)
+                 text the config tool draws and the game texts of its drawing
+                 tests, for those tests where no Japanese font is installed
+                 (Wine)
   OUTDIR/stamp   written last: the tree is complete
 """
 import os
@@ -145,13 +146,16 @@ def write_faces(out):
 TOOL_JAPANESE = ("Kelmor 設定ツール 英語 日本語 言語 フォント Aボタン Bボタン Cボタン Dボタン "
                  "Eボタン 上ボタン 右ボタン 下ボタン 左ボタン 終了ボタン 保存しました 軸設定1 軸設定2 "
                  "保存に失敗しました")
+# The game's texts of the drawing tests (tests/tool/test_drawing.cpp) and the
+# ellipsis that ends a cut label.
+DRAWING_TEST_TEXTS = "迷路デュエル 決定 \u2026"
 
 
 def drawing_face():
     """A face that draws every printable ASCII character and every character
     of the tool's Japanese texts as a solid box, each of its own width and
     height, so that different texts leave different ink."""
-    chars = sorted(set(chr(c) for c in range(0x21, 0x7F)) | set(TOOL_JAPANESE) - {" "})
+    chars = sorted(set(chr(c) for c in range(0x21, 0x7F)) | set(TOOL_JAPANESE + DRAWING_TEST_TEXTS) - {" "})
     fb = FontBuilder(1000, isTTF=True)
     fb.updateHead(created=FIXED_TIME, modified=FIXED_TIME)
     names = [".notdef", "space"] + ["u%04X" % ord(c) for c in chars]
