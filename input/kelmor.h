@@ -706,13 +706,12 @@ KELMOR_API int32_t kel_save_config_default_names(const char *path);
  * first line that the save rewrites (the player's block at the top) stand
  * above the canonical text instead, in their order.  Lines of listed names and
  * threshold lines are replaced by the canonical text; blank lines are not
- * kept.  A
- * path that names nothing is saved as kel_save_config saves it.  As atomic as
- * kel_save_config: -1, with the file left as it was, also when the file is
- * there but cannot be read as a regular file.  The old text is read under
- * the save's lock, so a line that another save adds meanwhile is kept, not
- * lost.  kept, unless NULL, receives the number of lines kept (0 on
- * failure). */
+ * kept.  A path that names nothing is saved as kel_save_config saves it.  As
+ * atomic as kel_save_config: -1, with the file left as it was, also when
+ * the file is there but cannot be read as a regular file.  The old text is
+ * read under the save's lock, so a line that another save adds meanwhile is
+ * kept, not lost.  kept, unless NULL, receives the number of lines kept (0
+ * on failure). */
 KELMOR_API int32_t kel_save_config_keeping(const char *path, const char *const *button_names,
                         const char *const *group_names, int32_t *kept);
 
