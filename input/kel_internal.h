@@ -40,9 +40,6 @@ int32_t kel_replace_tables(int32_t buttons, int32_t groups);
 // Hat switches as directions (kel_set_hat_directions); 0 while off.
 extern int32_t kel_hats_on;
 
-// Input code of a hat's motion while hats are on, else KEL_UNUSED.
-int32_t kel_translate_hat(const SDL_JoyHatEvent *motion);
-
 #ifdef __cplusplus
 }
 

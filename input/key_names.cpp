@@ -1,6 +1,8 @@
-// Input codes and key names: the input slot table and the key-name table.
+// Input codes and key names: the input slot table, the key-name table and
+// the kind of each input code.
 #include "kelmor.h"
 #include "kel_internal.h"
+#include "slots.h"
 
 #include <cstdio>
 #include <cstring>
@@ -22,7 +24,7 @@ struct NamedCode {
 // disagree.
 #define KEY(constant) {constant, #constant}
 
-const NamedCode kNamedCodes[] = {
+constexpr NamedCode kNamedCodes[] = {
     KEY(KELK_BACKSPACE), KEY(KELK_TAB), KEY(KELK_CLEAR), KEY(KELK_RETURN), KEY(KELK_PAUSE),
     KEY(KELK_ESCAPE), KEY(KELK_SPACE), KEY(KELK_EXCLAIM), KEY(KELK_QUOTEDBL), KEY(KELK_HASH),
     KEY(KELK_DOLLAR), KEY(KELK_AMPERSAND), KEY(KELK_QUOTE), KEY(KELK_LEFTPAREN),
@@ -82,8 +84,22 @@ const NamedCode kNamedCodes[] = {
 #undef KEY
 
 // "KELJ1_BUTTON0" .. "KELJ2_BUTTON19", built once into static storage.
-const int kJoystickButtons = 20;
-char button_names[2][kJoystickButtons][sizeof "KELJ1_BUTTON19"];
+char button_names[KEL_JOYSTICKS][KEL_JOYSTICK_BUTTONS][sizeof "KELJ1_BUTTON19"];
+
+// The key slots that have a name, from the table above, fixed when the
+// library is built: what kel_input_kind counts as a key.
+struct KeySlots {
+    bool named[KEL_KEY_SLOTS];
+};
+
+constexpr KeySlots named_key_slots() {
+    KeySlots keys{};
+    for (const NamedCode &named : kNamedCodes)
+        if (kel_key_slot(-named.code) != 0) keys.named[-named.code] = true;
+    return keys;
+}
+
+constexpr KeySlots kNamedKeys = named_key_slots();
 
 // Slots of the named entries by name hash, so that a lookup costs the same
 // whichever name it asks for.  Open addressing at under 30 % load; 0 marks an
@@ -111,11 +127,11 @@ void build_name_index() {
 extern "C" void kel_init_key_names(void) {
     for (const char *&entry : kel_key_names) entry = nullptr;
     for (const NamedCode &named : kNamedCodes) kel_key_names[-named.code] = named.name;
-    for (int j = 0; j < 2; ++j) {
-        for (int n = 0; n < kJoystickButtons; ++n) {
+    for (int j = 0; j < KEL_JOYSTICKS; ++j) {
+        for (int n = 0; n < KEL_JOYSTICK_BUTTONS; ++n) {
             char *name = button_names[j][n];
             std::snprintf(name, sizeof button_names[j][n], "KELJ%d_BUTTON%d", j + 1, n);
-            kel_key_names[-(KELJ1_BUTTON0 - KEL_JOYSTICK_STRIDE * j + n)] = name;
+            kel_key_names[kel_joystick_button_slot(j, n)] = name;
         }
     }
     build_name_index();
@@ -136,4 +152,11 @@ extern "C" int32_t kel_code_by_name(const char *name) {
 extern "C" const char *kel_input_name(int32_t code) {
     if (code > 0 || code < KEL_UNUSED) return nullptr;
     return kel_key_names[-code];
+}
+
+extern "C" int32_t kel_input_kind(int32_t code) {
+    if (code >= 0 || code <= KEL_UNUSED) return KEL_INPUT_NONE;
+    const kel_slot_input input = kel_input_of_slot(-code);
+    if (input.kind == KEL_INPUT_KEY && !kNamedKeys.named[input.index]) return KEL_INPUT_NONE;
+    return input.kind;
 }
