@@ -101,19 +101,17 @@ template <bool Taps>
 void step_joystick(int j, const kel_joystick_sample &sample) {
     if (sample.open == 0) return;
     // Both axes are sampled before any of the joystick's counters moves.
-    const int x = kel_axis_side(j, 0, sample.axis[0]);
-    const int y = kel_axis_side(j, 1, sample.axis[1]);
-    const int32_t hat = kel_hat_to_directions(sample.hat);
+    const int32_t polled = kel_axis_direction(0, kel_axis_side(j, 0, sample.axis[0])) |
+                           kel_axis_direction(1, kel_axis_side(j, 1, sample.axis[1])) |
+                           kel_hat_to_directions(sample.hat);
     const auto step_input = [](int slot, bool polled) {
         if (Taps)
             step_slot_tapped(slot, polled, tap_only[slot]);
         else
             step_slot(slot, polled);
     };
-    step_input(kel_direction_slot(j, KEL_DIR_RIGHT), x > 0 || (hat & KEL_DIR_RIGHT) != 0);
-    step_input(kel_direction_slot(j, KEL_DIR_LEFT), x < 0 || (hat & KEL_DIR_LEFT) != 0);
-    step_input(kel_direction_slot(j, KEL_DIR_DOWN), y > 0 || (hat & KEL_DIR_DOWN) != 0);
-    step_input(kel_direction_slot(j, KEL_DIR_UP), y < 0 || (hat & KEL_DIR_UP) != 0);
+    for (int32_t d : {KEL_DIR_RIGHT, KEL_DIR_LEFT, KEL_DIR_DOWN, KEL_DIR_UP})
+        step_input(kel_direction_slot(j, d), (polled & d) != 0);
     for (int i = 0; i < sample.buttons; ++i) step_input(kel_joystick_button_slot(j, i), sample.button[i] != 0);
 }
 

@@ -95,7 +95,7 @@ struct KeySlots {
 constexpr KeySlots named_key_slots() {
     KeySlots keys{};
     for (const NamedCode &named : kNamedCodes)
-        if (kel_key_slot(-named.code) != 0) keys.named[-named.code] = true;
+        if (kel_key_slot(kel_slot_of_code(named.code)) != 0) keys.named[kel_slot_of_code(named.code)] = true;
     return keys;
 }
 
@@ -126,7 +126,7 @@ void build_name_index() {
 
 extern "C" void kel_init_key_names(void) {
     for (const char *&entry : kel_key_names) entry = nullptr;
-    for (const NamedCode &named : kNamedCodes) kel_key_names[-named.code] = named.name;
+    for (const NamedCode &named : kNamedCodes) kel_key_names[kel_slot_of_code(named.code)] = named.name;
     for (int j = 0; j < KEL_JOYSTICKS; ++j) {
         for (int n = 0; n < KEL_JOYSTICK_BUTTONS; ++n) {
             char *name = button_names[j][n];
@@ -144,19 +144,18 @@ extern "C" int32_t kel_code_by_name(const char *name) {
         // The entry itself is compared, so an entry changed after the index
         // was built is never reported under a name it no longer has.
         const char *entry = kel_key_names[name_index[k]];
-        if (entry != nullptr && std::strcmp(entry, name) == 0) return -name_index[k];
+        if (entry != nullptr && std::strcmp(entry, name) == 0) return kel_code_of_slot(name_index[k]);
     }
     return KEL_UNUSED;
 }
 
 extern "C" const char *kel_input_name(int32_t code) {
-    if (code > 0 || code < KEL_UNUSED) return nullptr;
-    return kel_key_names[-code];
+    const int slot = kel_slot_of_code(code);
+    return slot >= 0 ? kel_key_names[slot] : nullptr;
 }
 
 extern "C" int32_t kel_input_kind(int32_t code) {
-    if (code >= 0 || code <= KEL_UNUSED) return KEL_INPUT_NONE;
-    const kel_slot_input input = kel_input_of_slot(-code);
+    const kel_slot_input input = kel_input_of_slot(kel_slot_of_code(code));
     if (input.kind == KEL_INPUT_KEY && !kNamedKeys.named[input.index]) return KEL_INPUT_NONE;
     return input.kind;
 }

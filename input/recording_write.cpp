@@ -25,7 +25,7 @@ uint8_t raw_buttons[2][KEL_JOYSTICK_BUTTONS];
 // whose keys did not change costs one comparison; a key is down in the
 // recording so far when its byte is not 0.  The mouse buttons as the
 // recording has them.
-uint8_t previous_keys[SDLK_LAST];
+uint8_t previous_keys[KEL_KEY_SLOTS];
 uint8_t mouse;
 
 // The name of an input's slot; null for slot 0, which is none.
@@ -78,7 +78,7 @@ bool write_line() {
 }
 
 void write_header(const kel_frame_input *frame) {
-    for (int j = 0; j < 2; ++j) {
+    for (int j = 0; j < KEL_JOYSTICKS; ++j) {
         joysticks[j] = kel_joystick_sample{};
         joysticks[j].hat = SDL_HAT_CENTERED;
         if (frame == nullptr || frame->joysticks[j].open == 0) continue;
@@ -97,7 +97,7 @@ void write_header(const kel_frame_input *frame) {
 // key without a name and without a character).
 void put_event(const kel_event_record &r) {
     const int j = r.which;
-    const bool joystick_kept = j < 2 && joysticks[j].open != 0;
+    const bool joystick_kept = j < KEL_JOYSTICKS && joysticks[j].open != 0;
     switch (r.type) {
     case SDL_KEYDOWN: {
         const char *name = slot_name(kel_key_slot(r.value));
@@ -126,14 +126,14 @@ void put_event(const kel_event_record &r) {
         put(slot_name(kel_joystick_button_slot(j, r.index)));
         break;
     case SDL_JOYAXISMOTION:
-        if (!joystick_kept || r.index > 1) break;
+        if (!joystick_kept || !kel_axis_has_slots(j, r.index)) break;
         put(" axis:");
         put(kel_recording_axis_names[j][r.index]);
         line[length++] = ':';
         put_integer(r.value);
         break;
     case SDL_JOYHATMOTION:
-        if (!joystick_kept || r.index != 0) break;
+        if (!joystick_kept || !kel_hat_has_slots(j, r.index)) break;
         put(" hat:");
         put(kel_recording_hat_names[j]);
         line[length++] = ':';

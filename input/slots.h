@@ -30,6 +30,10 @@ constexpr int32_t kel_code_of_slot(int slot) { return slot != 0 ? -slot : KEL_UN
 // reads slot 0); -1 for KEL_UNUSED, user-button indexes and codes below it.
 constexpr int kel_slot_of_entry(int32_t code) { return code <= 0 && code > KEL_UNUSED ? -code : -1; }
 
+// The slot of a code in the tables indexed by slot (kel_key_names, the
+// counters): -399 .. 0 are slots 399 .. 0; -1 for any other value.
+constexpr int kel_slot_of_code(int32_t code) { return code <= 0 && code >= KEL_UNUSED ? -code : -1; }
+
 // Slots that an input can make active, as the scans of the press queue and
 // kel_first_pressed walk them (slot 399 is KEL_UNUSED); the quit request is
 // among them but never counts as a press.
@@ -95,6 +99,15 @@ constexpr bool kel_axis_has_slots(int64_t joystick, int64_t axis) {
 
 constexpr bool kel_hat_has_slots(int64_t joystick, int64_t hat) {
     return joystick >= 0 && joystick < KEL_JOYSTICKS && hat == 0;
+}
+
+// A hat position as SDL reports it (up 1, right 2, down 4, left 8) in the
+// library's direction bits (KEL_DIR_UP 1, KEL_DIR_DOWN 2, KEL_DIR_LEFT 4,
+// KEL_DIR_RIGHT 8).
+constexpr int32_t kel_hat_to_directions(Uint8 position) {
+    return ((position & SDL_HAT_UP) != 0 ? KEL_DIR_UP : 0) | ((position & SDL_HAT_DOWN) != 0 ? KEL_DIR_DOWN : 0) |
+           ((position & SDL_HAT_LEFT) != 0 ? KEL_DIR_LEFT : 0) |
+           ((position & SDL_HAT_RIGHT) != 0 ? KEL_DIR_RIGHT : 0);
 }
 
 // The order in which a hat position's directions go down: a diagonal goes

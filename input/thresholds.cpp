@@ -73,7 +73,7 @@ extern "C" void kel_set_threshold(int32_t joystick, int32_t value, int32_t direc
 
 extern "C" int16_t kel_sample_axis(SDL_Joystick *joystick, int32_t axis) {
     const int32_t j = SDL_JoystickIndex(joystick);
-    if (!valid_joystick(j) || axis < 0 || axis > 1) return 0;
+    if (!kel_axis_has_slots(j, axis)) return 0;
     return static_cast<int16_t>(kel_axis_side(j, axis, SDL_JoystickGetAxis(joystick, axis)));
 }
 
