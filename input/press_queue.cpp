@@ -1,5 +1,6 @@
 // The queues of one update: every input that went down, in the order it came,
-// the characters typed, the wheel's notches and what did not fit.
+// the characters typed, the wheel's notches and what did not fit; and the
+// first input that became active (kel_first_pressed).
 #include "kelmor.h"
 #include "kel_frame.h"
 #include "kel_internal.h"
@@ -8,10 +9,6 @@
 #include <cstdint>
 
 namespace {
-
-// An input that became active in the latest update (counter 1) and counts
-// as a press: every slot of an input but the quit request's.
-bool became_active(int slot) { return kel_slot_counters[slot] == 1 && slot != KEL_QUIT_SLOT; }
 
 // Slots whose first down event came in the latest update, in that order,
 // and each queued slot's place in it.
@@ -46,6 +43,10 @@ int32_t dropped_chars;
 // setting from before.
 bool text_input;
 int game_unicode;
+
+// An input that became active in the latest update (counter 1) and counts
+// as a press: every slot of an input but the quit request's.
+bool became_active(int slot) { return kel_slot_counters[slot] == 1 && slot != KEL_QUIT_SLOT; }
 
 }  // namespace
 

@@ -206,7 +206,7 @@ Named look_up(const char *name) {
     }
     const int32_t code = kel_code_by_name(name);
     if (code == KEL_UNUSED) return {Named::kNone, 0, 0};
-    const kel_slot_input input = kel_input_of_slot(-code);
+    const kel_slot_input input = kel_input_of_slot(kel_slot_of_code(code));
     switch (input.kind) {
     case KEL_INPUT_KEY: return {Named::kKey, 0, input.index};
     case KEL_INPUT_MOUSE_BUTTON:

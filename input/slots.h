@@ -4,10 +4,11 @@
 // filter, kel_translate_event, the key names, the step, the recorder, the
 // replay and the config tool.
 //
-// Slot 0 is no input (code 0 names user button 0): every lookup below gives
-// 0 for "no slot".  The lookups that read nothing but their arguments are
-// the ones the config tool may use, which links the library shared and so
-// sees none of its internal tables.
+// Slot 0 is no input (code 0 names user button 0): the slot of an input
+// below is 0 when there is none.  Codes are looked up in tables where slot
+// 0 is an entry, so those lookups give -1 for none.  The lookups that read
+// nothing but their arguments are the ones the config tool may use: it links
+// the library shared, and so sees none of its internal tables.
 #ifndef KEL_SLOTS_H
 #define KEL_SLOTS_H
 
@@ -48,7 +49,9 @@ const int KEL_QUIT_SLOT = -KELE_QUIT;
 // step also steps slot 0 from its entry 0.
 const int KEL_KEY_SLOTS = SDLK_LAST;
 
-constexpr int kel_key_slot(int64_t symbol) { return symbol >= 1 && symbol < KEL_KEY_SLOTS ? static_cast<int>(symbol) : 0; }
+constexpr int kel_key_slot(int64_t symbol) {
+    return symbol >= 1 && symbol < KEL_KEY_SLOTS ? static_cast<int>(symbol) : 0;
+}
 
 // Mouse buttons 1 .. KEL_MOUSE_BUTTONS as SDL 1.2 numbers them; button b is
 // slot KEL_MOUSE_BASE_SLOT + b.  Their bits of SDL's mouse mask
@@ -62,7 +65,9 @@ constexpr int kel_mouse_slot(int64_t button) {
 
 // Buttons 4 and 5 are the wheel's notches: SDL reports each notch as a press
 // and a release at once, so they count by their events, never by the mask.
-constexpr bool kel_is_wheel(int64_t button) { return button == SDL_BUTTON_WHEELUP || button == SDL_BUTTON_WHEELDOWN; }
+constexpr bool kel_is_wheel(int64_t button) {
+    return button == SDL_BUTTON_WHEELUP || button == SDL_BUTTON_WHEELDOWN;
+}
 
 // Joysticks 0 and 1 have slots: buttons 0 .. KEL_JOYSTICK_BUTTONS - 1 and
 // four directions each, joystick 1's KEL_JOYSTICK_STRIDE slots after
@@ -178,11 +183,12 @@ inline int kel_down_slots(const kel_event_record &r, int slots[4]) {
     case SDL_KEYDOWN: slots[0] = kel_key_slot(r.value); break;
     case SDL_MOUSEBUTTONDOWN: slots[0] = kel_mouse_slot(r.index); break;
     case SDL_JOYBUTTONDOWN: slots[0] = kel_joystick_button_slot(r.which, r.index); break;
-    case SDL_JOYAXISMOTION:
-        slots[0] = kel_axis_has_slots(r.which, r.index)
-                       ? kel_direction_slot(r.which, kel_axis_direction(r.index, kel_axis_side(r.which, r.index, r.value)))
-                       : 0;
+    case SDL_JOYAXISMOTION: {
+        if (!kel_axis_has_slots(r.which, r.index)) return 0;
+        const int side = kel_axis_side(r.which, r.index, r.value);
+        slots[0] = kel_direction_slot(r.which, kel_axis_direction(r.index, side));
         break;
+    }
     case SDL_JOYHATMOTION: {
         if (kel_hats_on == 0 || !kel_hat_has_slots(r.which, r.index)) return 0;
         const int32_t directions = kel_hat_to_directions(static_cast<Uint8>(r.value));

@@ -29,7 +29,8 @@ void mark_everything_down() {
         if (buttons & SDL_BUTTON(b)) mark(kel_mouse_slot(b));
     for (int j = 0; j < KEL_JOYSTICKS; ++j) {
         SDL_Joystick *joystick = kel_joysticks[j];
-        for (int b = 0; joystick != nullptr && b < SDL_JoystickNumButtons(joystick) && b < KEL_JOYSTICK_BUTTONS; ++b)
+        const int count = joystick != nullptr ? SDL_JoystickNumButtons(joystick) : 0;
+        for (int b = 0; b < count && b < KEL_JOYSTICK_BUTTONS; ++b)
             if (SDL_JoystickGetButton(joystick, b)) mark(kel_joystick_button_slot(j, b));
     }
     SDL_PumpEvents();
