@@ -110,9 +110,14 @@ void step_joystick(int j, const kel_joystick_sample &sample) {
         else
             step_slot(slot, polled);
     };
-    for (int32_t d : {KEL_DIR_RIGHT, KEL_DIR_LEFT, KEL_DIR_DOWN, KEL_DIR_UP})
-        step_input(kel_direction_slot(j, d), (polled & d) != 0);
-    for (int i = 0; i < sample.buttons; ++i) step_input(kel_joystick_button_slot(j, i), sample.button[i] != 0);
+    step_input(kel_direction_slot(j, KEL_DIR_RIGHT), (polled & KEL_DIR_RIGHT) != 0);
+    step_input(kel_direction_slot(j, KEL_DIR_LEFT), (polled & KEL_DIR_LEFT) != 0);
+    step_input(kel_direction_slot(j, KEL_DIR_DOWN), (polled & KEL_DIR_DOWN) != 0);
+    step_input(kel_direction_slot(j, KEL_DIR_UP), (polled & KEL_DIR_UP) != 0);
+    // The gather polls at most KEL_JOYSTICK_BUTTONS; saying so here lets the
+    // compiler drop the slot map's range check from the loop.
+    const int buttons = sample.buttons < KEL_JOYSTICK_BUTTONS ? sample.buttons : KEL_JOYSTICK_BUTTONS;
+    for (int i = 0; i < buttons; ++i) step_input(kel_joystick_button_slot(j, i), sample.button[i] != 0);
 }
 
 template <bool Taps>
@@ -303,7 +308,7 @@ extern "C" void kel_update(void) {
     // The one source of the frame: the devices, or a recording in their
     // place.  What follows is the same for both.
     const kel_frame_input *source = kel_replay_frame(&frame);
-    kel_note_live_frame(&frame);
+    if (source != &frame) kel_note_live_frame(&frame);
     kel_record_frame(source);
     kel_apply_frame(source);
 }

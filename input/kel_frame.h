@@ -55,8 +55,8 @@ void kel_apply_frame(const kel_frame_input *frame);
 // Clears what the step keeps between updates (stuck mouse buttons, queues).
 void kel_reset_frames(void);
 
-// After kel_replay_frame: while a replay stands in for the devices, notes
-// whether a live input went down in this update (kel_live_pressed).
+// After kel_replay_frame, in an update that a replay stands in for: notes
+// whether a live input went down in it (kel_live_pressed).
 void kel_note_live_frame(const kel_frame_input *live);
 
 // The event filter: installs it in front of the game's own filter (at

@@ -57,8 +57,7 @@ bool live_went_down(const kel_frame_input &live, bool have_live) {
 }  // namespace
 
 void kel_note_live_frame(const kel_frame_input *live) {
-    const int64_t frame = kel_replayed_frame();
-    if (frame != 0) live_down = live_went_down(*live, frame > 1);
+    live_down = live_went_down(*live, kel_replayed_frame() > 1);
 }
 
 extern "C" int32_t kel_live_pressed(void) {
