@@ -473,8 +473,9 @@ KELMOR_API int16_t kel_sample_axis(SDL_Joystick *joystick, int32_t axis);
 /* Input code of the pressing side of an SDL event: a key press, a mouse or
  * joystick button press, an axis pushed beyond its threshold, or SDL_QUIT.
  * Everything else - releases, motion, axes within the thresholds, joysticks
- * other than 0 and 1, joystick buttons from 20 on, mouse buttons outside
- * 1 .. 5, SDLK_UNKNOWN and key symbols from SDLK_LAST on - gives KEL_UNUSED.
+ * other than 0 and 1, joystick buttons from KEL_JOYSTICK_BUTTONS on, mouse
+ * buttons outside 1 .. KEL_MOUSE_BUTTONS, SDLK_UNKNOWN and key symbols from
+ * SDLK_LAST on - gives KEL_UNUSED.
  * Hat motion does
  * too, unless kel_set_hat_directions turned hats on.  Keeps no state. */
 KELMOR_API int32_t kel_translate_event(const SDL_Event *event);

@@ -51,7 +51,7 @@ void capture_binding(int32_t code) {
     if (code == KEL_UNUSED || kel_input_name(code) == nullptr) return;
     menu.capture = 0;
     const int button = shown_button(menu.cursor_row - 2);
-    int binding = menu.cursor_column - 1;
+    const int binding = menu.cursor_column - 1;
     if (button < 0 || binding < 0 || binding > 1) return;
     // kel_set_binding keeps the row without a gap: a second binding of a
     // button without a first becomes its first.
