@@ -100,8 +100,6 @@ bool copy_into_old() {
 
 }  // namespace
 
-uint32_t kel_recording_refresh_ms = 20000;
-
 std::FILE *kel_recording_file_open(const char *path) {
     forget();
     // Without O_TRUNC nothing changes yet; a FIFO without a reader fails at

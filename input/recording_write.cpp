@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string>
 
+uint32_t kel_recording_refresh_ms = 20000;
+
 namespace {
 
 std::FILE *file;  // open while a recording runs (recording_file_*.cpp)
