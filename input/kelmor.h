@@ -876,7 +876,8 @@ KELMOR_API void kel_set_hat_directions(int32_t on);
  * with a fixed frame rate replays exactly; one whose rate varies replays
  * the same frames at its new rate, so its own timers drift from them.
  *
- * The file is text, one line per frame that changed (docs/recording-format.md);
+ * The file is text, one line per frame that changed, with a line of the
+ * game's own (kel_record_note) if it likes (docs/recording-format.md);
  * memory stays the same however long it is.  The window's quit request is
  * never recorded.  kel_init ends a running recording (its file complete and
  * in place) and a running replay.  A start while one of the same kind runs gives -1

@@ -333,6 +333,25 @@ TEST_F(Recording, TheFileReadsAsText) {
     EXPECT_EQ(messages, "");
 }
 
+// Every recording that docs/recording-format.md shows is one that a replay
+// accepts, its note included.
+TEST_F(Recording, TheFormatPagesExamplesReplay) {
+    const std::string page = read_file(fs::path(KEL_SOURCE_ROOT) / "docs/recording-format.md");
+    const std::string open = "```text\n";
+    std::vector<std::string> notes;
+    for (size_t at = page.find(open); at != std::string::npos; at = page.find(open, at + 1)) {
+        const size_t from = at + open.size();
+        const std::string file = path("example.rec");
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << page.substr(from, page.find("```", from) - from);
+        ASSERT_EQ(kel_init(), 0);
+        ASSERT_EQ(kel_replay_start(file.c_str()), 0) << messages;
+        notes.push_back(kel_replay_note() != nullptr ? kel_replay_note() : "(none)");
+        while (kel_replay_active() == 1) kel_update();
+    }
+    EXPECT_EQ(notes, (std::vector<std::string>{"(none)", "gemdropx seed 12345 level 3"}));
+    EXPECT_EQ(messages, "");
+}
+
 // A file written by hand: comments, blank lines and Windows line ends; the
 // last frames change nothing and still count.
 TEST_F(Recording, AHandWrittenRecording) {
