@@ -890,10 +890,11 @@ KELMOR_API void kel_set_hat_directions(int32_t on);
  * recording goes to a temporary file beside path (".kel" and six letters
  * and digits), and only kel_record_stop puts it in place of the file at
  * path, whole and at once, as kel_save_config replaces a file: until then
- * the old file keeps its bytes.  A recording killed before that leaves the
- * old file and the temporary, which a later save or recording in that
- * folder removes once it has not changed for a minute (a running recording
- * marks its temporary every 20 s of kel_update).  Where a save would
+ * the old file keeps its bytes.  A recording killed before that (or left
+ * running when the game ends) leaves the old file and the temporary, which
+ * a later save or recording in that folder removes once it has not changed
+ * for a minute (a running recording marks its temporary every 20 s of
+ * kel_update).  Where a save would
  * rewrite in place (a file the player may write in a folder the player may
  * not, other hard links, an owner or attributes a new file cannot have),
  * the recording goes straight to path as it runs: the old contents are gone
