@@ -128,7 +128,9 @@ int kel_recording_file_finish(std::FILE *file);
 void kel_recording_file_abandon(std::FILE *file);
 
 // Milliseconds between two kel_recording_file_refresh calls of a running
-// recording, well within the save's minute; a test makes it 0.
+// recording, well within the save's minute; a test makes it 0.  The clock
+// is read every 32 frames, so at 5 frames a second or more a refresh comes
+// at most 27 s after the one before.
 extern uint32_t kel_recording_refresh_ms;
 
 #endif

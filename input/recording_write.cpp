@@ -20,8 +20,10 @@ int64_t frames;   // frames recorded so far
 // The game's note, kept until the first frame writes it.
 bool has_note;
 char note[KEL_RECORDING_NOTE_MAX + 1];
-// When the recording's file was last marked as written (SDL_GetTicks).
+// When the recording's file was last marked as written (SDL_GetTicks),
+// looked at every kRefreshCheckFrames frames.
 Uint32 refreshed;
+const int64_t kRefreshCheckFrames = 32;
 // The recording's joysticks, from its first frame: open ones and their
 // button counts.
 kel_joystick_sample joysticks[2];
@@ -190,15 +192,15 @@ void kel_record_frame(const kel_frame_input *frame) {
         write_header(frame);
         if (file == nullptr) return;
     }
-    const Uint32 now = SDL_GetTicks();
-    if (now - refreshed >= kel_recording_refresh_ms) {
-        refreshed = now;
+    ++frames;
+    // The clock only every few frames: an update stays as cheap as it was.
+    if (frames % kRefreshCheckFrames == 0 && SDL_GetTicks() - refreshed >= kel_recording_refresh_ms) {
+        refreshed = SDL_GetTicks();
         if (kel_recording_file_refresh(file) != 0) {
             fail_write();
             return;
         }
     }
-    ++frames;
     length = 0;
     put_integer(frames);
     const int bare = length;

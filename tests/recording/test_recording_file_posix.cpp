@@ -189,14 +189,14 @@ TEST_F(RecordingFile, ARunningRecordingIsNoStray) {
     const std::vector<fs::path> temporaries = others(f, {"demo.rec"});
     ASSERT_EQ(temporaries.size(), 1u);
     age(temporaries[0], 120);
-    kel_update();
+    for (int f = 0; f < 32; ++f) kel_update();  // the clock is read every 32 frames
     EXPECT_LT(std::time(nullptr) - status_of(temporaries[0]).st_mtime, 60);
     ASSERT_EQ(kel_save_config_default_names((f / "key.conf").c_str()), 0);
     EXPECT_TRUE(fs::exists(temporaries[0]));
     EXPECT_EQ(read_file(path), kOldDemo);
     ASSERT_EQ(kel_record_stop(), 0);
     EXPECT_EQ(read_file(path), "KELMOR_RECORDING 1\nJOYSTICK KELJ1 AXES 2 BUTTONS 20\n"
-                               "JOYSTICK KELJ2 AXES 2 BUTTONS 20\nEND 2\n");
+                               "JOYSTICK KELJ2 AXES 2 BUTTONS 20\nEND 33\n");
     EXPECT_EQ(others(f, {"demo.rec", "key.conf"}).size(), 0u);
     EXPECT_EQ(messages, "");
 }
