@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include <cstdio>
+#include <string>
 
 #include <SDL.h>
 
@@ -98,30 +99,32 @@ int kel_recording_advance(kel_recording_reader *reader, kel_recorded_state *stat
 // it released, no events.
 void kel_recording_released(const kel_recording_reader *reader, kel_recorded_state *state);
 
-// Where a recording's bytes go, one platform file each
-// (recording_file_posix.cpp, recording_file_win.cpp); one at a time.
+// Where a recording's bytes go (recording_file.cpp): the save's own steps
+// over its driver (config_save.h), so that a recording judges, makes, takes
+// over, puts in place and clears away its files as a save does; one
+// recording at a time.  *why: the system's reason on failure.
 //
 // kel_recording_file_open: a stream to write the recording to.  Where the
 // save would replace the file at path (a regular file, or nothing there
-// yet), it is a new temporary file beside the file, named and aged by the
-// save's rules (the folder's strays are removed first), and the file at path
-// keeps its bytes until kel_recording_file_finish.  Where the save would
-// rewrite in place (no file can be made in the folder, other hard links,
-// an owner or attributes the new file cannot be given) path itself is
-// emptied and written; a device or FIFO is written through.  NULL with errno
-// saying why.
-std::FILE *kel_recording_file_open(const char *path);
+// yet), it is a new temporary file in the file's held folder, named and
+// aged by the save's rules (the folder's strays are removed first), and the
+// file at path keeps its bytes until kel_recording_file_finish.  Where the
+// save would rewrite in place (no file can be made in the folder, other
+// hard links, an owner or attributes the new file cannot be given) path
+// itself is emptied and written; a device or FIFO is written through.
+// NULL on failure.
+std::FILE *kel_recording_file_open(const char *path, std::string *why);
 
 // Marks the temporary as written now, so that no save or recording in the
 // folder takes it for a stray while the recording runs quiet; the bytes
-// written so far go out.  0, or -1 with errno.
-int kel_recording_file_refresh(std::FILE *file);
+// written so far go out.  0, or -1.
+int kel_recording_file_refresh(std::FILE *file, std::string *why);
 
 // Closes the stream and puts the temporary in the place of the file at path,
 // whole and at once (where it cannot be renamed there, its bytes are copied
-// into that file).  0, or -1 with errno; on failure the file at path keeps
-// its bytes and the temporary is removed.
-int kel_recording_file_finish(std::FILE *file);
+// into that file).  0, or -1; on failure the file at path keeps its bytes
+// and the temporary is removed.
+int kel_recording_file_finish(std::FILE *file, std::string *why);
 
 // Closes the stream after a failed write: the temporary is removed and the
 // file at path keeps its bytes; a file written in place stays as it is.

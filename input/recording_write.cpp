@@ -67,9 +67,8 @@ void put_change(const char *name, int64_t value) {
     put_integer(value);
 }
 
-void fail_write() {
-    kel_message("Kelmor: recording to %s failed: %s; the recording stopped\n", file_path.c_str(),
-                std::strerror(errno));
+void fail_write(const std::string &why) {
+    kel_message("Kelmor: recording to %s failed: %s; the recording stopped\n", file_path.c_str(), why.c_str());
     kel_recording_file_abandon(file);
     file = nullptr;
 }
@@ -78,7 +77,7 @@ bool write_line() {
     line[length++] = '\n';
     const bool ok = std::fwrite(line, 1, static_cast<size_t>(length), file) == static_cast<size_t>(length);
     length = 0;
-    if (!ok) fail_write();
+    if (!ok) fail_write(std::strerror(errno));
     return ok;
 }
 
@@ -196,8 +195,9 @@ void kel_record_frame(const kel_frame_input *frame) {
     // The clock only every few frames: an update stays as cheap as it was.
     if (frames % kRefreshCheckFrames == 0 && SDL_GetTicks() - refreshed >= kel_recording_refresh_ms) {
         refreshed = SDL_GetTicks();
-        if (kel_recording_file_refresh(file) != 0) {
-            fail_write();
+        std::string why;
+        if (kel_recording_file_refresh(file, &why) != 0) {
+            fail_write(why);
             return;
         }
     }
@@ -273,9 +273,9 @@ extern "C" int32_t kel_record_stop(void) {
     if (!write_line()) return -1;
     std::FILE *closing = file;
     file = nullptr;
-    if (kel_recording_file_finish(closing) != 0) {
-        kel_message("Kelmor: recording to %s failed: %s; the recording stopped\n", file_path.c_str(),
-                    std::strerror(errno));
+    std::string why;
+    if (kel_recording_file_finish(closing, &why) != 0) {
+        kel_message("Kelmor: recording to %s failed: %s; the recording stopped\n", file_path.c_str(), why.c_str());
         return -1;
     }
     return 0;

@@ -137,7 +137,7 @@ TEST_F(RecordingFile, AKilledRecordingLeavesTheOldFileAndOneStray) {
         {"killed right after kel_record_start", " 0", false, ""},
         {"killed with part of the recording written", " 2000", false, "part"},
         {"killed at the sync before the rename", "-e inject=fsync:signal=KILL ", true, "whole"},
-        {"killed at the rename", "-e inject=rename:signal=KILL ", true, "whole"},
+        {"killed at the rename", "-e inject=rename,renameat,renameat2:signal=KILL ", true, "whole"},
     };
     int n = 0;
     for (const auto &c : cases) {
@@ -226,6 +226,58 @@ TEST_F(RecordingFile, AFailedWriteLeavesTheOldFile) {
     EXPECT_EQ(kel_record_stop(), -1);
     EXPECT_EQ(read_file(path), kOldDemo);
     EXPECT_EQ(others(f, {"demo.rec"}).size(), 0u);
+}
+
+// The folder of a running recording swapped for a link to another folder:
+// the recording still goes into the folder it was started in, and a
+// recording whose write fails removes its temporary from there, not a file
+// of the same name in the other folder.
+TEST_F(RecordingFile, AFolderSwappedWhileRecordingLeadsNowhereElse) {
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "a write fails after the swap" : "stopped after the swap");
+        const fs::path att = folder(fails ? "att-failing" : "att");
+        const fs::path other = folder(fails ? "other-failing" : "other");
+        const fs::path x = att / "x";
+        fs::create_directory(x);
+        write_file(x / "demo.rec", kOldDemo);
+        write_file(other / "demo.rec", "another folder's file\n");
+        messages.clear();
+        ASSERT_EQ(kel_record_start((x / "demo.rec").c_str()), 0);
+        kel_update();
+        const std::vector<fs::path> temporaries = others(x, {"demo.rec"});
+        ASSERT_EQ(temporaries.size(), 1u);
+        const std::string name = temporaries[0].filename().string();
+        fs::rename(x, att / "x.real");
+        fs::create_directory_symlink(other, x);
+        write_file(other / name, "a file of the temporary's name\n");
+        if (fails) {
+            struct sigaction ignore {}, previous {};
+            ignore.sa_handler = SIG_IGN;
+            ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &previous), 0);
+            rlimit limit{}, was{};
+            ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
+            limit = was;
+            limit.rlim_cur = 64 * 1024;
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+            for (int frame = 0; frame < 40000 && messages.empty(); ++frame) {
+                fake_sdl::set_key(SDLK_a, frame % 2 == 0);
+                kel_update();
+            }
+            EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &was), 0);
+            EXPECT_EQ(sigaction(SIGXFSZ, &previous, nullptr), 0);
+            EXPECT_NE(messages, "");
+            EXPECT_EQ(kel_record_stop(), -1);
+            EXPECT_EQ(read_file(att / "x.real" / "demo.rec"), kOldDemo);
+        } else {
+            ASSERT_EQ(kel_record_stop(), 0);
+            EXPECT_EQ(messages, "");
+            EXPECT_EQ(read_file(att / "x.real" / "demo.rec").rfind("KELMOR_RECORDING 1\n", 0), 0u);
+            EXPECT_NE(read_file(att / "x.real" / "demo.rec"), kOldDemo);
+        }
+        EXPECT_EQ(others(att / "x.real", {"demo.rec"}).size(), 0u);
+        EXPECT_EQ(read_file(other / "demo.rec"), "another folder's file\n");
+        EXPECT_EQ(read_file(other / name), "a file of the temporary's name\n");
+    }
 }
 
 // Where the recording goes, by the save's rules: replaced with the old
