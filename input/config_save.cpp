@@ -118,14 +118,6 @@ int32_t rewrite_in_place(kel_save_files *files, const char *path, const std::str
     return -1;
 }
 
-kel_step make_named_temporary(kel_save_files *files) {
-    for (int i = 0; i < kNameTries; ++i) {
-        const kel_step step = kel_save_make_temporary(files, kel_next_temporary_name().c_str());
-        if (step != kel_step::exists) return step;
-    }
-    return kel_step::failed;
-}
-
 // A save killed after this and before the move leaves the name behind,
 // which a later save removes.
 kel_step name_temporary(kel_save_files *files) {
@@ -139,7 +131,7 @@ kel_step name_temporary(kel_save_files *files) {
 // The text in a new file in the held folder, moved to the path once it is
 // complete and on the disk.
 kel_step replace_once(kel_save_files *files, bool first, const std::string &text, bool unnamed) {
-    kel_step step = unnamed ? kel_save_make_temporary(files, nullptr) : make_named_temporary(files);
+    kel_step step = unnamed ? kel_save_make_temporary(files, nullptr) : kel_make_named_temporary(files);
     if (step != kel_step::done) return step;
     pause("temporary");
     if (!first) {
@@ -240,6 +232,14 @@ int32_t save(const char *path, bool wants_old, const kel_text_maker &make) {
 std::string kel_next_temporary_name(void) {
     static uint32_t counter = 0;
     return kel_temporary_name(kel_save_seed() ^ ++counter * 40503u);
+}
+
+kel_step kel_make_named_temporary(kel_save_files *files) {
+    for (int i = 0; i < kNameTries; ++i) {
+        const kel_step step = kel_save_make_temporary(files, kel_next_temporary_name().c_str());
+        if (step != kel_step::exists) return step;
+    }
+    return kel_step::failed;
 }
 
 void kel_remove_strays(kel_save_files *files) {

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,19 @@ kel_step kel_save_move_temporary(kel_save_files *files, bool first);
 void kel_save_remove_temporary(kel_save_files *files);
 void kel_save_sync_folder(kel_save_files *files);
 
+// For a new file that stays open a long time (a recording):
+// Marks the new file as written now, so that no save takes it for a stray.
+bool kel_save_touch_temporary(kel_save_files *files);
+// The new file again, for reading, while it is still open: through the
+// open file, not its name; the caller closes it (kel_raw_close).  -1 where
+// it cannot be (Windows: the new file is shared with no one).
+kel_raw_file kel_save_temporary_again(kel_save_files *files);
+
+// Why the step just failed, for a message about path: the system's reason
+// in the C library's words, "no program reads the FIFO" after an open that
+// found such a FIFO, "Is a directory" for a folder also on Windows.
+std::string kel_save_why(const char *path);
+
 // Mixed into the temporary files' names: a clock reading and the process.
 uint32_t kel_save_seed(void);
 
@@ -122,13 +136,18 @@ int64_t kel_raw_write(kel_raw_file file, const char *data, size_t size);
 int64_t kel_raw_write_at(kel_raw_file file, int64_t offset, const char *data, size_t size);
 bool kel_raw_sync(kel_raw_file file);
 bool kel_raw_cut(kel_raw_file file, int64_t size);
+// A stdio stream that writes to file through a duplicate of it: the
+// stream's close leaves file open.  NULL with errno.
+std::FILE *kel_raw_stream(kel_raw_file file);
 
 // The portable rules over the driver, for any file written the save's way
-// (config_save.cpp): the next temporary name to try, and the removal of our
-// strays from the held folder, those left by a save killed between making
+// (config_save.cpp): the next temporary name to try, the new file made
+// under the first of them that is free (kel_save_make_temporary's steps),
+// and the removal of our strays from the held folder, those left by a save killed between making
 // its temporary and moving it (ours by name, a plain file of this user, and
 // more than a minute old, so that no save still running owns it).
 std::string kel_next_temporary_name(void);
+kel_step kel_make_named_temporary(kel_save_files *files);
 void kel_remove_strays(kel_save_files *files);
 
 // A pause between two steps, for the tests that change the files under a

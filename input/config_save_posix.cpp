@@ -192,26 +192,6 @@ kel_save_files *kel_save_open(const char *path, kel_found *found) {
 
 void kel_save_close(kel_save_files *files) { delete files; }
 
-std::FILE *kel_open_for_writing(const char *path, std::string *why) {
-    Descriptor fd(open(path, kWriteFlags | O_CREAT | O_TRUNC, 0666));
-    struct stat st;
-    if (fd.get() < 0) {
-        *why = errno == ENXIO && stat(path, &st) == 0 && S_ISFIFO(st.st_mode) ? "no program reads the FIFO"
-                                                                             : std::strerror(errno);
-        return nullptr;
-    }
-    // From here on a write waits as a plain write does.
-    const int flags = fcntl(fd.get(), F_GETFL);
-    std::FILE *file =
-        flags < 0 || fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0 ? nullptr : fdopen(fd.get(), "wb");
-    if (file == nullptr) {
-        *why = std::strerror(errno);
-        return nullptr;
-    }
-    fd.release();  // the stream's now
-    return file;
-}
-
 int kel_save_try_lock(kel_save_files *files) {
     struct flock lock {};
     lock.l_type = F_WRLCK;
@@ -400,6 +380,20 @@ void kel_save_sync_folder(kel_save_files *files) {
     if (dir.get() >= 0) fsync(dir.get());
 }
 
+bool kel_save_touch_temporary(kel_save_files *files) { return futimens(files->temporary.get(), nullptr) == 0; }
+
+kel_raw_file kel_save_temporary_again(kel_save_files *files) {
+    return open(self_link(files->temporary.get()).c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+}
+
+std::string kel_save_why(const char *path) {
+    const int error = errno;
+    struct stat st;
+    // Only the message looks at the name again.
+    if (error == ENXIO && stat(path, &st) == 0 && S_ISFIFO(st.st_mode)) return "no program reads the FIFO";
+    return std::strerror(error);
+}
+
 uint32_t kel_save_seed(void) {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
@@ -432,4 +426,11 @@ bool kel_raw_sync(kel_raw_file file) { return fsync(static_cast<int>(file)) == 0
 
 bool kel_raw_cut(kel_raw_file file, int64_t size) {
     return ftruncate(static_cast<int>(file), static_cast<off_t>(size)) == 0;
+}
+
+std::FILE *kel_raw_stream(kel_raw_file file) {
+    Descriptor copy(fcntl(static_cast<int>(file), F_DUPFD_CLOEXEC, 0));
+    std::FILE *stream = copy.get() < 0 ? nullptr : fdopen(copy.get(), "wb");
+    if (stream != nullptr) copy.release();  // the stream's now
+    return stream;
 }

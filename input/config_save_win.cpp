@@ -181,6 +181,35 @@ kel_step replace_with(const std::wstring &target, const std::wstring &temporary,
     return kel_step::failed;
 }
 
+// A system error as the C library names it.
+int errno_of(DWORD error) {
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_NETPATH:
+        return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_LOCK_VIOLATION:
+        return EACCES;
+    case ERROR_WRITE_PROTECT:
+        return EROFS;
+    case ERROR_SHARING_VIOLATION:
+        return EBUSY;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return EEXIST;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+        return ENOMEM;
+    default:
+        return EIO;
+    }
+}
+
 // The lock goes before the target's handle does.
 void unlock(kel_save_files *f) {
     if (!f->locked) return;
@@ -196,7 +225,10 @@ void unlock(kel_save_files *f) {
 kel_save_files *kel_save_open(const char *path, kel_found *found) {
     kel_save_files *f = new kel_save_files;
     *found = kel_found::failed;
-    if (!kel_wide_path(path, &f->wide)) return f;
+    if (!kel_wide_path(path, &f->wide)) {
+        SetLastError(ERROR_NO_UNICODE_TRANSLATION);  // for kel_save_why
+        return f;
+    }
     // Opening for writing follows links and asks what writing asks: a
     // read-only file, a folder or a file the user may not change fails here.
     f->target.reset(open_existing(f->wide, GENERIC_WRITE | READ_CONTROL));
@@ -224,46 +256,6 @@ kel_save_files *kel_save_open(const char *path, kel_found *found) {
     return f;
 }
 
-
-
-std::FILE *kel_open_for_writing(const char *path, std::string *why) {
-    std::wstring wide;
-    if (!kel_wide_path(path, &wide)) {
-        *why = "the path is not valid UTF-8";
-        return nullptr;
-    }
-    // Made if missing and emptied, as fopen's "wb" does, but without taking
-    // the attributes of a hidden or system file away.
-    Handle h(CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!h.valid()) {
-        const DWORD error = GetLastError();
-        const DWORD attributes = GetFileAttributesW(wide.c_str());
-        const bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        *why = std::strerror(folder                                                             ? EISDIR
-                             : error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ENOENT
-                             : error == ERROR_ACCESS_DENIED                                    ? EACCES
-                             : error == ERROR_SHARING_VIOLATION                                ? EBUSY
-                                                                                               : EIO);
-        return nullptr;
-    }
-    if (GetFileType(h.get()) == FILE_TYPE_DISK && !SetEndOfFile(h.get())) {
-        *why = std::strerror(EIO);
-        return nullptr;
-    }
-    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h.get()), _O_WRONLY | _O_BINARY);
-    if (fd < 0) {
-        *why = std::strerror(errno);
-        return nullptr;
-    }
-    h.release();  // the descriptor's now
-    std::FILE *file = _fdopen(fd, "wb");
-    if (file == nullptr) {
-        *why = std::strerror(errno);
-        _close(fd);
-    }
-    return file;
-}
 
 void kel_save_close(kel_save_files *f) {
     unlock(f);
@@ -425,6 +417,26 @@ void kel_save_remove_temporary(kel_save_files *f) {
 
 void kel_save_sync_folder(kel_save_files *) {}  // MOVEFILE_WRITE_THROUGH and ReplaceFileW see to it
 
+bool kel_save_touch_temporary(kel_save_files *f) {
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    return SetFileTime(f->temporary.get(), nullptr, nullptr, &now) != 0;
+}
+
+kel_raw_file kel_save_temporary_again(kel_save_files *) { return -1; }
+
+std::string kel_save_why(const char *path) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_NO_UNICODE_TRANSLATION) return "the path is not valid UTF-8";
+    // Only the message looks at the name again; the path is valid UTF-8
+    // here, or kel_save_open said otherwise.
+    std::wstring wide;
+    const DWORD attributes = kel_wide_path(path, &wide) ? GetFileAttributesW(wide.c_str()) : INVALID_FILE_ATTRIBUTES;
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return std::strerror(EISDIR);
+    return std::strerror(errno_of(error));
+}
+
 uint32_t kel_save_seed(void) {
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
@@ -454,4 +466,20 @@ bool kel_raw_cut(kel_raw_file file, int64_t size) {
     LARGE_INTEGER at;
     at.QuadPart = size;
     return SetFilePointerEx(handle_of(file), at, nullptr, FILE_BEGIN) && SetEndOfFile(handle_of(file));
+}
+
+std::FILE *kel_raw_stream(kel_raw_file file) {
+    HANDLE copy = INVALID_HANDLE_VALUE;
+    const HANDLE self = GetCurrentProcess();
+    if (!DuplicateHandle(self, handle_of(file), self, &copy, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+        errno = errno_of(GetLastError());
+        return nullptr;
+    }
+    Handle owned(copy);
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(owned.get()), _O_WRONLY | _O_BINARY);
+    if (fd < 0) return nullptr;
+    owned.release();  // the descriptor's now
+    std::FILE *stream = _fdopen(fd, "wb");
+    if (stream == nullptr) _close(fd);
+    return stream;
 }

@@ -217,16 +217,6 @@ SDL_RWops *kel_open_regular_file(const char *path, int32_t *error);
 // closes; NULL when there is no memory for it, with file left open.
 SDL_RWops *kel_read_stream(kel_raw_file file);
 
-// Opens path to write it from its start, as the save opens a file and as a
-// plain open that makes and empties the file would otherwise (links
-// followed, permission for the effective ids, UTF-8 and the W calls on
-// Windows), without waiting: a FIFO that no program reads is refused at
-// once; one that a program reads, and a device, are written through, their
-// writes then waiting as plain writes wait.  A stdio stream, or NULL with
-// *why saying why not (the system's reason, or "no program reads the
-// FIFO").  The platform's, beside the save's driver.
-std::FILE *kel_open_for_writing(const char *path, std::string *why);
-
 // Puts text at path as the file's whole new contents (config_save.cpp).
 // 0, or -1 with the old contents left in place.
 int32_t kel_replace_file(const char *path, const std::string &text);
