@@ -175,19 +175,11 @@ NameFinder::NameFinder(std::vector<std::string> names) : names_(std::move(names)
     }
 }
 
-const std::string &NameFinder::nearest(const std::string &word) {
-    static const std::string none;
-    const size_t n = word.size();
-    if (n == 0) return none;
-    folded_word_.assign(word);
-    std::transform(folded_word_.begin(), folded_word_.end(), folded_word_.begin(), fold);
-    const bool plain = all_word_characters(folded_word_);
-    const uint64_t letters = letters_of(folded_word_);
-    // Distances are taken up to limit: two edits and fewer than half the
-    // word, then the least distance found, since only the names at the
-    // least distance count.
-    size_t limit = std::min(kMaxEdits, (n - 1) / 2), least = limit + 1;
-    nearest_.clear();
+// The names within limit of the folded word, at the least distance found,
+// into nearest_.
+void NameFinder::gather(size_t limit, bool plain, uint64_t letters) {
+    const size_t n = folded_word_.size();
+    size_t least = limit + 1;
     for (const int offset : {0, -1, 1, -2, 2}) {
         const size_t apart = static_cast<size_t>(offset < 0 ? -offset : offset);
         if (apart > limit || (offset < 0 && n < apart) || n + static_cast<size_t>(offset) >= by_length_.size())
@@ -204,7 +196,7 @@ const std::string &NameFinder::nearest(const std::string &word) {
             b -= begin;
             if ((a > b ? a - b : b - a) > limit) continue;
             size_t distance = std::max(a, b);
-            if (distance > 1) {
+            if (distance > 1 && limit > 1) {
                 distance = plain && name.size() <= 64
                                ? parallel_distance(&positions_[k * kClasses], begin, b, folded_word_.data() + begin, a)
                                : bounded_distance(folded_word_, name);
@@ -217,6 +209,24 @@ const std::string &NameFinder::nearest(const std::string &word) {
             nearest_.push_back(k);
         }
     }
+}
+
+const std::string &NameFinder::nearest(const std::string &word) {
+    static const std::string none;
+    const size_t n = word.size();
+    if (n == 0) return none;
+    folded_word_.assign(word);
+    std::transform(folded_word_.begin(), folded_word_.end(), folded_word_.begin(), fold);
+    const bool plain = all_word_characters(folded_word_);
+    const uint64_t letters = letters_of(folded_word_);
+    // Two edits at most, and fewer than half the word.  The names one edit
+    // away are found first: their parts between the common beginning and
+    // end are a character at most, so no table is needed, and only when
+    // there are none are the names two edits away looked for.
+    const size_t most = std::min(kMaxEdits, (n - 1) / 2);
+    nearest_.clear();
+    gather(std::min<size_t>(most, 1), plain, letters);
+    if (nearest_.empty() && most > 1) gather(most, plain, letters);
     // Equally near folded, the distance with case decides.
     const std::string *best = nullptr;
     bool tied = false;

@@ -25,6 +25,8 @@ public:
     };
 
 private:
+    void gather(size_t limit, bool plain, uint64_t letters);
+
     std::vector<std::string> names_, folded_;  // folded_: ASCII letters in lower case
     // For each folded name, for each character of a word (0-9, _, a-z): the
     // positions of the name that hold it, a bit each; all 0 for a name of
