@@ -2,9 +2,9 @@
 // library's load of the same file: the "did you mean" search must keep the
 // check near the load.  Three files: near misses of input names (one letter
 // changed), eight a button line, each searched against the ~290 input names
-// and nearly all different, so that the checker's cache of answers helps
-// little; near misses of user-button names as first words (searched against
-// the 12 button and group names); and names like no input, eight a line.
+// and nearly all different; near misses of user-button names as first words
+// (searched against the 12 button and group names); and names like no
+// input, eight a line.
 //
 //   bench_check_unknown
 #include "config_check.h"
