@@ -103,12 +103,19 @@ uint64_t letters_of(const std::string &text) {
     return bits;
 }
 
-// Whether bits has more than count bits set: what is left after the lowest
-// set bit is taken away count times.  Portable, and a few instructions for
-// the counts here (at most four), where a build without a popcount
+// Whether bits has more than count bits set (count 0, 2 or 4): what is left
+// after the lowest set bit is taken away count times.  Portable, and a few
+// instructions with no branch on the bits, where a build without a popcount
 // instruction would call a library routine for a whole count.
 bool more_bits_than(uint64_t bits, size_t count) {
-    for (size_t k = 0; k < count && bits != 0; ++k) bits &= bits - 1;
+    if (count >= 2) {
+        bits &= bits - 1;
+        bits &= bits - 1;
+    }
+    if (count >= 4) {
+        bits &= bits - 1;
+        bits &= bits - 1;
+    }
     return bits != 0;
 }
 
@@ -124,12 +131,6 @@ std::array<int8_t, 256> word_classes() {
     return classes;
 }
 const std::array<int8_t, 256> kClassOf = word_classes();
-
-bool all_word_characters(const std::string &folded_text) {
-    for (const char c : folded_text)
-        if (kClassOf[static_cast<unsigned char>(c)] < 0) return false;
-    return true;
-}
 
 // Levenshtein distance between the name's characters from .. from + length
 // (at most 64, their positions given for each class) and the n characters
@@ -215,10 +216,18 @@ const std::string &NameFinder::nearest(const std::string &word) {
     static const std::string none;
     const size_t n = word.size();
     if (n == 0) return none;
-    folded_word_.assign(word);
-    std::transform(folded_word_.begin(), folded_word_.end(), folded_word_.begin(), fold);
-    const bool plain = all_word_characters(folded_word_);
-    const uint64_t letters = letters_of(folded_word_);
+    // Folded, its characters (as letters_of), and whether all of them are a
+    // configuration word's, in one pass.
+    folded_word_.resize(n);
+    uint64_t letters = 0;
+    int8_t classes = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(fold(word[i]));
+        folded_word_[i] = static_cast<char>(c);
+        letters |= uint64_t{1} << (c % 64);
+        classes = static_cast<int8_t>(classes | kClassOf[c]);
+    }
+    const bool plain = classes >= 0;
     // Two edits at most, and fewer than half the word.  The names one edit
     // away are found first: their parts between the common beginning and
     // end are a character at most, so no table is needed, and only when
