@@ -2,9 +2,9 @@
 // library's load of the same file: the "did you mean" search must keep the
 // check near the load.  Three files: near misses of input names (one letter
 // changed), eight a button line, each searched against the ~290 input names
-// and nearly all different, so that the checker's cache of answers helps
-// little; near misses of user-button names as first words (searched against
-// the 12 button and group names); and names like no input, eight a line.
+// and nearly all different; near misses of user-button names as first words
+// (searched against the 12 button and group names); and names like no
+// input, eight a line.
 //
 //   bench_check_unknown
 #include "config_check.h"
@@ -106,16 +106,25 @@ void BM_Load(benchmark::State &state) {
     }
 }
 
+// Each note goes to a sink that counts it and its text, as kelconf_check's
+// check hands each note on to be printed: the check is what the program does
+// short of printing.
 void BM_Check(benchmark::State &state) {
     start_once();
     size_t expected = 0;
     const std::string &path = file(state.range(0), &expected);
-    size_t notes = 0;
+    size_t notes = 0, text = 0;
+    const NoteSink count = [&](const CheckNote &note) {
+        ++notes;
+        text += note.text.size();
+    };
     for (auto _ : state) {
-        const CheckResult result = check_config_file(path.c_str());
-        notes = result.notes.size();
-        benchmark::DoNotOptimize(notes);
+        notes = 0;
+        const CheckResult result = check_config_file(path.c_str(), kel_default_button_names, kel_default_group_names,
+                                                     ButtonContexts(), count);
+        benchmark::DoNotOptimize(result.status);
     }
+    benchmark::DoNotOptimize(text);
     if (notes != expected) {
         static std::string why;
         why = "not one note per unknown name: " + std::to_string(notes);

@@ -42,6 +42,7 @@ BENCHMARK(BM_FloorStep400);
 
 void BM_Update(benchmark::State &state) {
     start_once();
+    bench_settle_game();
     for (auto _ : state) {
         kel_update();
         benchmark::ClobberMemory();
@@ -56,6 +57,7 @@ BENCHMARK(BM_Update);
 // SDL's drivers call it; the queue itself is SDL's cost, not measured here.
 void BM_UpdateTaps(benchmark::State &state) {
     start_once();
+    bench_settle_game();
     kel_set_catch_taps(1);
     const int n = static_cast<int>(state.range(0));
     static SDL_Event events[128];
@@ -76,9 +78,10 @@ void BM_UpdateTaps(benchmark::State &state) {
         benchmark::ClobberMemory();
     }
     kel_set_catch_taps(0);
-    // Tapped in every update, a key reads as held.
-    if (n > 0 && kel_state(KELK_a) <= 0)
-        state.SkipWithError("the taps were not seen");
+    // Tapped again before every update, a key reads as pressed in every
+    // one, and so does user button 0, bound to the first keys tapped.
+    if (n > 0 && (kel_state(KELK_a) != 1 || kel_state(0) != 1)) state.SkipWithError("the taps were not seen");
+    if (n == 0 && (kel_state(KELK_a) > 0 || kel_state(0) > 0)) state.SkipWithError("a key was held with no tap");
 }
 BENCHMARK(BM_UpdateTaps)->Arg(0)->Arg(16)->Arg(128);
 
@@ -86,6 +89,7 @@ BENCHMARK(BM_UpdateTaps)->Arg(0)->Arg(16)->Arg(128);
 // hat read.
 void BM_UpdateHats(benchmark::State &state) {
     start_once();
+    bench_settle_game();
     kel_set_hat_directions(1);
     for (auto _ : state) {
         kel_update();

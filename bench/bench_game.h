@@ -53,4 +53,15 @@ inline void bench_start_game(const char *program) {
     fake_sdl::set_mouse_buttons(SDL_BUTTON(1));
 }
 
+// Ends what an earlier benchmark of the same program left, so that each
+// starts from the set-up alone in whatever order they run: taps and hat
+// switches off, then two updates with no event (the first ends the taps of
+// the update before it, the second what that update still read of them).
+inline void bench_settle_game() {
+    kel_set_catch_taps(0);
+    kel_set_hat_directions(0);
+    kel_update();
+    kel_update();
+}
+
 #endif

@@ -166,6 +166,92 @@ TEST(ConfigCheck, NearestName) {
     EXPECT_EQ(nearest_name("TWICF", {"TWICE", "TWICE"}), "TWICE");
 }
 
+// The suggestion in a note, "-" for none.
+std::string suggestion_in(const std::string &note) {
+    const std::string marker = "; did you mean ";
+    const size_t at = note.find(marker);
+    return at == std::string::npos ? "-" : note.substr(at + marker.size(), note.size() - at - marker.size() - 1);
+}
+
+// Null-terminated pointers into names, which must outlive them.
+std::vector<const char *> pointers_to(const std::vector<std::string> &names) {
+    std::vector<const char *> pointers;
+    for (const std::string &name : names) pointers.push_back(name.c_str());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+std::vector<std::string> names_in(const std::string &list) {
+    std::vector<std::string> names;
+    std::istringstream in(list);
+    for (std::string name; std::getline(in, name, ',');) names.push_back(name);
+    return names;
+}
+
+// Every suggestion of the table (tests/data/check/suggestions.txt), made by
+// whole checks: the words of one kind and one set of name lists go one a
+// line into one file, so that the checker's finders meet them all in turn,
+// and each threshold key, which stops the load, into a file of its own.
+TEST(ConfigCheck, SuggestionsAsTabled) {
+    kel_init_key_names();
+    std::ifstream table(kData / "check/suggestions.txt");
+    ASSERT_TRUE(table.is_open());
+    struct Case {
+        std::string kind, word, expected;
+    };
+    struct Lists {
+        std::vector<std::string> buttons, groups;
+        std::vector<Case> cases;
+    };
+    std::vector<Lists> sections(1);
+    for (int32_t b = 0; b < 10; ++b) sections[0].buttons.push_back(kel_default_button_names[b]);
+    for (int32_t g = 0; g < 2; ++g) sections[0].groups.push_back(kel_default_group_names[g]);
+    size_t rows = 0;
+    for (std::string line; std::getline(table, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        Case c;
+        fields >> c.kind >> c.word >> c.expected;
+        ASSERT_FALSE(c.expected.empty()) << line;
+        if (c.kind == "names") {
+            sections.push_back({names_in(c.word), names_in(c.expected), {}});
+            continue;
+        }
+        ASSERT_TRUE(c.kind == "input" || c.kind == "first" || c.kind == "entry" || c.kind == "key") << line;
+        sections.back().cases.push_back(c);
+        ++rows;
+    }
+    EXPECT_GT(rows, 2000u);
+    for (const Lists &lists : sections) {
+        const std::vector<const char *> buttons = pointers_to(lists.buttons), groups = pointers_to(lists.groups);
+        for (const char *kind : {"input", "first", "entry"}) {
+            std::string text;
+            std::vector<const Case *> lines;
+            for (const Case &c : lists.cases) {
+                if (c.kind != kind) continue;
+                lines.push_back(&c);
+                if (c.kind == "input") text += lists.buttons[0] + " = " + c.word + "\n";
+                if (c.kind == "first") text += c.word + " = KELK_a\n";
+                if (c.kind == "entry") text += lists.groups[0] + " " + c.word + " KELK_a KELK_b KELK_c\n";
+            }
+            const CheckResult result = check_config_text(text, buttons.data(), groups.data());
+            ASSERT_EQ(result.notes.size(), lines.size()) << kind;
+            for (size_t k = 0; k < lines.size(); ++k) {
+                SCOPED_TRACE(std::string(kind) + " " + lines[k]->word);
+                EXPECT_EQ(result.notes[k].line, static_cast<int64_t>(k + 1));
+                EXPECT_EQ(suggestion_in(result.notes[k].text), lines[k]->expected);
+            }
+        }
+        for (const Case &c : lists.cases) {
+            if (c.kind != "key") continue;
+            SCOPED_TRACE(c.word);
+            const CheckResult result = check_config_text(c.word + " 100\n", buttons.data(), groups.data());
+            ASSERT_EQ(result.notes.size(), 1u);
+            EXPECT_EQ(suggestion_in(result.notes[0].text), c.expected);
+        }
+    }
+}
+
 // The tables as text, so that two states compare in one expectation.
 std::string tables() {
     std::ostringstream out;

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -116,21 +117,38 @@ public:
     }
 
 private:
+    enum class Kind { first_words, inputs, entries, keys };  // of unknown word
+
     // One note per fault: a line that says the same twice (two KEL_UNUSED
-    // in one group line) says it once.
-    void note(int64_t line, std::string text) {
+    // in one group line) says it once.  The notes of the line are kept in
+    // strings used again line after line, so that a note costs no allocation.
+    void note(int64_t line, const std::string &text) {
         faults_ = true;
         if (sink_ == nullptr) return;
-        if (noted_.empty() || noted_.front().line != line) noted_.clear();
-        for (const CheckNote &before : noted_)
-            if (before.text == text) return;
-        noted_.push_back(CheckNote{line, std::move(text)});
-        (*sink_)(noted_.back());
+        if (noted_count_ > 0 && noted_[0].line != line) noted_count_ = 0;
+        for (size_t k = 0; k < noted_count_; ++k)
+            if (noted_[k].text == text) return;
+        if (noted_count_ == noted_.size()) noted_.emplace_back();
+        CheckNote &kept = noted_[noted_count_++];
+        kept.line = line;
+        kept.text.assign(text);
+        (*sink_)(kept);
+    }
+
+    // The note on an unknown word: before, the word, after, and the nearest
+    // name of its kind when one is close; the first pass neither writes nor
+    // looks.
+    void note_unknown(int64_t line, const char *before, const char *word, const char *after, Kind kind) {
+        faults_ = true;
+        if (sink_ == nullptr) return;
+        text_.assign(before).append(word).append(after);
+        const std::string &nearest = names_for(kind).nearest(word);
+        if (!nearest.empty()) text_.append("; did you mean ").append(nearest).append("?");
+        note(line, text_);
     }
 
     // The names each kind of unknown word is held against; the first pass
     // never looks, so they are made when first wanted.
-    enum class Kind { first_words, inputs, entries, keys };
     NameFinder &names_for(Kind kind) {
         std::unique_ptr<NameFinder> &finder = finders_[static_cast<int>(kind)];
         if (finder != nullptr) return *finder;
@@ -145,15 +163,6 @@ private:
         if (kind == Kind::keys) names = threshold_keys();
         finder = std::make_unique<NameFinder>(std::move(names));
         return *finder;
-    }
-
-    // text with "; did you mean NAME?" when a name is close; the first pass
-    // does not look.
-    std::string with_suggestion(std::string text, const std::string &word, Kind kind) {
-        if (sink_ == nullptr) return text;
-        const std::string &nearest = names_for(kind).nearest(word);
-        if (!nearest.empty()) text += "; did you mean " + nearest + "?";
-        return text;
     }
 
     // Every input on more than one user button of one context, one note per
@@ -195,17 +204,16 @@ private:
             check_button(line, button);
             return true;
         }
-        note(line.line, with_suggestion(std::string("unknown user-button or group name ") + first +
-                                            ", the line is ignored",
-                                        first, Kind::first_words));
+        note_unknown(line.line, "unknown user-button or group name ", first, ", the line is ignored",
+                     Kind::first_words);
         return true;
     }
 
     bool check_threshold(const kel_line_splitter &line) {
         int32_t joystick = 0, direction = 0;
         if (!kel_threshold_of_key(line.words[0], &joystick, &direction)) {
-            note(line.line, with_suggestion(std::string(line.words[0]) + " names no threshold" + kFails,
-                                            line.words[0], Kind::keys));
+            static const std::string names_none = std::string(" names no threshold") + kFails;
+            note_unknown(line.line, "", line.words[0], names_none.c_str(), Kind::keys);
             result_.load_fails = true;
             return false;
         }
@@ -229,9 +237,8 @@ private:
             } else if (std::strcmp(word, kel_key_names[-KEL_UNUSED]) == 0) {
                 note(line.line, std::string(word) + " names no input, the group line is ignored");
             } else {
-                note(line.line, with_suggestion(std::string("unknown input or user-button name ") + word +
-                                                    ", the group line is ignored",
-                                                word, Kind::entries));
+                note_unknown(line.line, "unknown input or user-button name ", word, ", the group line is ignored",
+                             Kind::entries);
             }
         }
         if (resolved.size() == 4 && entries == 4) result_.groups[group] = resolved;
@@ -240,7 +247,7 @@ private:
     void check_button(const kel_line_splitter &line, int32_t button) {
         std::vector<int32_t> &row = result_.bindings[button];
         std::vector<int64_t> &lines = binding_lines_[button];
-        const std::string name = buttons_[button];
+        const std::string &name = buttons_[button];
         for (int k = 1; k < line.count; ++k) {
             const char *word = line.words[k];
             const int32_t code = kel_code_by_name(word);
@@ -248,9 +255,7 @@ private:
                 if (std::strcmp(word, kel_key_names[-KEL_UNUSED]) == 0)
                     note(line.line, std::string(word) + " names no input, it adds nothing");
                 else
-                    note(line.line, with_suggestion(std::string("unknown input name ") + word +
-                                                        ", it adds nothing",
-                                                    word, Kind::inputs));
+                    note_unknown(line.line, "unknown input name ", word, ", it adds nothing", Kind::inputs);
                 continue;
             }
             if (row.size() == KEL_MAX_BINDINGS) {
@@ -299,7 +304,9 @@ private:
     kel_line_splitter line_;
     bool stopped_ = false;  // the reader stops here
     bool faults_ = false;   // a note other than a conflict
-    std::vector<CheckNote> noted_;  // the notes of the latest line with notes
+    std::vector<CheckNote> noted_;  // the first noted_count_: the notes of the latest line with notes
+    size_t noted_count_ = 0;
+    std::string text_;  // the note being written
     CheckResult result_;
 };
 
@@ -453,7 +460,11 @@ CheckResult check_config_file(const char *path, const char *const *button_names,
 }
 
 std::string format_note(const std::string &path, const CheckNote &note) {
-    return path + ":" + std::to_string(note.line) + ": " + note.text + "\n";
+    char line[24];
+    const char *const end = std::to_chars(line, line + sizeof line, note.line).ptr;
+    std::string out;
+    out.reserve(path.size() + static_cast<size_t>(end - line) + note.text.size() + 4);
+    return out.append(path).append(":").append(line, static_cast<size_t>(end - line)).append(": ").append(note.text).append("\n");
 }
 
 std::string format_check(const std::string &path, const CheckResult &result) {

@@ -1,13 +1,18 @@
-// Bounded edit distances: only names of a length within two of the word's
-// are looked at, and of those only the ones whose set of characters differs
-// from the word's in at most four (one edit adds one character and takes
-// away one at most); then only the band of cells within two of the
-// diagonal is filled, and a row whose every cell exceeds two ends the
-// search, since no later cell can come back under it.
+// Bounded edit distances, no answer kept: first the names one edit away,
+// then, only when there are none, those two edits away.  Only names of a
+// length within that many edits of the word's are looked at, and of those
+// only the ones whose set of characters differs from the word's in at most
+// twice as many (one edit adds one character and takes away one at most).
+// The common beginning and end of word and name are passed over; what lies
+// between them is at most a character each for a name one edit away, else
+// it is compared bit-parallel: the name's part as 64 bits, one step of a few
+// word operations for each character of the word's part.
+// Only a word with other characters than a configuration word's, or a name
+// of more than 64, fills the band of a table within two of the diagonal.
 #include "nearest_name.h"
 
 #include <algorithm>
-#include <bitset>
+#include <array>
 #include <cstddef>
 #include <utility>
 
@@ -99,58 +104,155 @@ uint64_t letters_of(const std::string &text) {
     return bits;
 }
 
-int bit_count(uint64_t bits) { return static_cast<int>(std::bitset<64>(bits).count()); }
+// Whether bits has more than count bits set (count 0, 2 or 4): what is left
+// after the lowest set bit is taken away count times.  Portable, and a few
+// instructions with no branch on the bits, where a build without a popcount
+// instruction would call a library routine for a whole count.
+bool more_bits_than(uint64_t bits, size_t count) {
+    if (count >= 2) {
+        bits &= bits - 1;
+        bits &= bits - 1;
+    }
+    if (count >= 4) {
+        bits &= bits - 1;
+        bits &= bits - 1;
+    }
+    return bits != 0;
+}
+
+// The characters of a configuration word once folded (0-9, _, a-z) as
+// 0 .. 36; -1 for any other byte.
+const size_t kClasses = 37;
+std::array<int8_t, 256> word_classes() {
+    std::array<int8_t, 256> classes{};
+    classes.fill(-1);
+    for (int c = '0'; c <= '9'; ++c) classes[static_cast<size_t>(c)] = static_cast<int8_t>(c - '0');
+    classes['_'] = 10;
+    for (int c = 'a'; c <= 'z'; ++c) classes[static_cast<size_t>(c)] = static_cast<int8_t>(11 + c - 'a');
+    return classes;
+}
+const std::array<int8_t, 256> kClassOf = word_classes();
+
+// Levenshtein distance between the name's characters from .. from + length
+// (at most 64, their positions given for each class) and the n characters
+// of text, all of them a configuration word's: one column of the table a
+// step, its vertical differences kept as bits (+1 in up, -1 in down), and
+// the last row's value followed through the steps.
+size_t parallel_distance(const uint64_t *positions, size_t from, size_t length, const char *text, size_t n) {
+    if (length == 0) return n;
+    const uint64_t high = uint64_t{1} << (length - 1);
+    uint64_t up = ~uint64_t{0}, down = 0;
+    size_t distance = length;
+    for (size_t j = 0; j < n; ++j) {
+        const uint64_t equal = positions[kClassOf[static_cast<unsigned char>(text[j])]] >> from;
+        const uint64_t x_up = equal | down;
+        const uint64_t x_across = (((equal & up) + up) ^ up) | equal;
+        uint64_t across_up = down | ~(x_across | up);
+        uint64_t across_down = up & x_across;
+        if (across_up & high) ++distance;
+        else if (across_down & high) --distance;
+        across_up = (across_up << 1) | 1;  // the first row counts up by one a column
+        across_down <<= 1;
+        up = across_down | ~(x_up | across_up);
+        down = across_up & x_up;
+    }
+    return distance;
+}
 
 }  // namespace
 
 NameFinder::NameFinder(std::vector<std::string> names) : names_(std::move(names)) {
+    positions_.assign(names_.size() * kClasses, 0);
     for (size_t k = 0; k < names_.size(); ++k) {
         folded_.push_back(folded(names_[k]));
+        const std::string &name = folded_.back();
+        if (name.size() <= 64)
+            for (size_t i = 0; i < name.size(); ++i) {
+                const int8_t c = kClassOf[static_cast<unsigned char>(name[i])];
+                if (c >= 0) positions_[k * kClasses + static_cast<size_t>(c)] |= uint64_t{1} << i;
+            }
         const size_t length = names_[k].size();
         if (by_length_.size() <= length) by_length_.resize(length + 1);
-        by_length_[length].push_back({letters_of(folded_[k]), k});
+        by_length_[length].push_back({letters_of(name), k});
+    }
+}
+
+// The names within limit of the folded word, at the least distance found,
+// into nearest_.
+void NameFinder::gather(size_t limit, bool plain, uint64_t letters) {
+    const size_t n = folded_word_.size();
+    size_t least = limit + 1;
+    for (const int offset : {0, -1, 1, -2, 2}) {
+        const size_t apart = static_cast<size_t>(offset < 0 ? -offset : offset);
+        if (apart > limit || (offset < 0 && n < apart) || n + static_cast<size_t>(offset) >= by_length_.size())
+            continue;
+        for (const Candidate &candidate : by_length_[n + static_cast<size_t>(offset)]) {
+            if (more_bits_than(candidate.letters ^ letters, 2 * limit)) continue;
+            const size_t k = candidate.index;
+            const std::string &name = folded_[k];
+            // The parts between the common beginning and end.
+            size_t begin = 0, a = n, b = name.size();
+            while (begin < a && begin < b && folded_word_[begin] == name[begin]) ++begin;
+            while (a > begin && b > begin && folded_word_[a - 1] == name[b - 1]) --a, --b;
+            a -= begin;
+            b -= begin;
+            if ((a > b ? a - b : b - a) > limit) continue;
+            size_t distance = std::max(a, b);
+            if (distance > 1 && limit > 1) {
+                distance = plain && name.size() <= 64
+                               ? parallel_distance(&positions_[k * kClasses], begin, b, folded_word_.data() + begin, a)
+                               : bounded_distance(folded_word_, name);
+            }
+            if (distance > limit) continue;
+            if (distance < least) {
+                nearest_.clear();
+                least = limit = distance;
+            }
+            nearest_.push_back(k);
+        }
     }
 }
 
 const std::string &NameFinder::nearest(const std::string &word) {
-    const auto cached = cache_.find(word);
-    if (cached != cache_.end()) return cached->second;
-    const std::string folded_word = folded(word);
-    const uint64_t letters = letters_of(folded_word);
-    // The names at the least folded distance; only they need the distance
-    // with case, which decides between them.
-    size_t least = kMaxEdits + 1;
-    bool compared = false;
-    std::vector<size_t> nearest;
-    const size_t shortest = word.size() > kMaxEdits ? word.size() - kMaxEdits : 0;
-    for (size_t length = shortest; length <= word.size() + kMaxEdits && length < by_length_.size(); ++length) {
-        for (const Candidate &candidate : by_length_[length]) {
-            if (bit_count(candidate.letters ^ letters) > 2 * static_cast<int>(kMaxEdits)) continue;
-            compared = true;
-            const size_t distance = bounded_distance(folded_word, folded_[candidate.index]);
-            if (distance > kMaxEdits || distance > least || distance * 2 >= word.size()) continue;
-            if (distance < least) nearest.clear();
-            least = distance;
-            nearest.push_back(candidate.index);
-        }
+    static const std::string none;
+    const size_t n = word.size();
+    if (n == 0) return none;
+    // Folded, its characters (as letters_of), and whether all of them are a
+    // configuration word's, in one pass.
+    folded_word_.resize(n);
+    uint64_t letters = 0;
+    int8_t classes = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(fold(word[i]));
+        folded_word_[i] = static_cast<char>(c);
+        letters |= uint64_t{1} << (c % 64);
+        classes = static_cast<int8_t>(classes | kClassOf[c]);
     }
+    const bool plain = classes >= 0;
+    // Two edits at most, and fewer than half the word.  The names one edit
+    // away are found first: their parts between the common beginning and
+    // end are a character at most, so no table is needed, and only when
+    // there are none are the names two edits away looked for.
+    const size_t most = std::min(kMaxEdits, (n - 1) / 2);
+    nearest_.clear();
+    gather(std::min<size_t>(most, 1), plain, letters);
+    if (nearest_.empty() && most > 1) gather(most, plain, letters);
+    // Equally near folded, the distance with case decides.
     const std::string *best = nullptr;
     bool tied = false;
     size_t best_distance = 0;
-    for (const size_t k : nearest) {
-        const size_t distance = edit_distance(word, names_[k]);
+    for (const size_t k : nearest_) {
+        if (best != nullptr && names_[k] == *best) continue;
+        const size_t distance = nearest_.size() == 1 ? 0 : edit_distance(word, names_[k]);
         if (best == nullptr || distance < best_distance) {
             best = &names_[k];
             best_distance = distance;
             tied = false;
-        } else if (distance == best_distance && names_[k] != *best) {
+        } else if (distance == best_distance) {
             tied = true;
         }
     }
-    // What no distance was computed for costs less to find again than to keep.
-    static const std::string none;
-    if (!compared) return none;
-    return cache_[word] = best != nullptr && !tied ? *best : std::string();
+    return best != nullptr && !tied ? *best : none;
 }
 
 std::string nearest_name(const std::string &word, const std::vector<std::string> &names) {

@@ -8,25 +8,33 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
-// The names one kind of word may take, searched many times: a word seen
-// before is answered from a cache.
+// The names one kind of word may take, searched many times; each search
+// costs the same whether or not the word was seen before.
 class NameFinder {
 public:
     explicit NameFinder(std::vector<std::string> names);
     // The nearest name, or "" when none is close (see nearest_name).
     const std::string &nearest(const std::string &word);
 
-private:
+    // What the search keeps of each name, by length.
     struct Candidate {
         uint64_t letters;  // which characters the folded name holds, a bit each
         size_t index;
     };
+
+private:
+    void gather(size_t limit, bool plain, uint64_t letters);
+
     std::vector<std::string> names_, folded_;  // folded_: ASCII letters in lower case
+    // For each folded name, for each character of a word (0-9, _, a-z): the
+    // positions of the name that hold it, a bit each; all 0 for a name of
+    // more than 64 characters, which is compared without them.
+    std::vector<uint64_t> positions_;
     std::vector<std::vector<Candidate>> by_length_;
-    std::unordered_map<std::string, std::string> cache_;
+    std::string folded_word_;      // the word searched for, folded
+    std::vector<size_t> nearest_;  // the names at the least distance, during a search
 };
 
 // Close means: at most two edits, and fewer than half the word's length, so
