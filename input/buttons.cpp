@@ -7,8 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-// User-button table; changed by resizing, kel_add_binding, kel_set_binding
-// and the tool's binding capture; the counters by kel_update.
+// User-button table; changed by resizing, kel_add_binding and
+// kel_set_binding (the tool's binding capture among its callers); the
+// counters by kel_update.
 int32_t kel_button_count;
 int32_t *kel_button_counters;
 int16_t (*kel_bindings)[KEL_MAX_BINDINGS];

@@ -8,6 +8,7 @@
 // (SDL_INIT_EVENTTHREAD): the kept events sit behind a short spin lock.
 #include "kel_frame.h"
 #include "kel_internal.h"
+#include "slots.h"
 
 #include <atomic>
 #include <cstdint>
@@ -51,36 +52,34 @@ bool is_down(const kel_event_record &r) {
 }
 
 // The record of an event the update needs, false for every other event
-// (motion, key and joystick-button releases, joysticks from 2 on, ...).
+// (motion, key and joystick-button releases, inputs without a slot, ...).
 bool record_of(const SDL_Event &event, kel_event_record *r) {
     std::memset(r, 0, sizeof *r);
     r->type = event.type;
     switch (event.type) {
-    case SDL_KEYDOWN: {
-        uint32_t sym;
-        std::memcpy(&sym, &event.key.keysym.sym, sizeof sym);
-        r->value = static_cast<int16_t>(sym < static_cast<uint32_t>(SDLK_LAST) ? sym : 0);
+    case SDL_KEYDOWN:
+        // A key without a slot is kept for its character alone.
+        r->value = static_cast<int16_t>(kel_event_slot(event));
         r->unicode = event.key.keysym.unicode;
         return r->value != 0 || r->unicode != 0;
-    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         r->index = event.button.button;
-        return event.button.button >= 1 && event.button.button <= KEL_MOUSE_BUTTONS;
+        return kel_event_slot(event) != 0;
     case SDL_JOYBUTTONDOWN:
         r->which = event.jbutton.which;
         r->index = event.jbutton.button;
-        return event.jbutton.which < 2 && event.jbutton.button < KEL_POLLED_JOYSTICK_BUTTONS;
+        return kel_event_slot(event) != 0;
     case SDL_JOYAXISMOTION:
         r->which = event.jaxis.which;
         r->index = event.jaxis.axis;
         r->value = event.jaxis.value;
-        return event.jaxis.which < 2 && event.jaxis.axis < 2;
+        return kel_axis_has_slots(event.jaxis.which, event.jaxis.axis);
     case SDL_JOYHATMOTION:
         r->which = event.jhat.which;
         r->index = event.jhat.hat;
         r->value = event.jhat.value;
-        return event.jhat.which < 2 && event.jhat.hat == 0;
+        return kel_hat_has_slots(event.jhat.which, event.jhat.hat);
     case SDL_ACTIVEEVENT:
         return event.active.gain == 0 && (event.active.state & SDL_APPINPUTFOCUS) != 0;
     default:

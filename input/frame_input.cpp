@@ -28,7 +28,7 @@ void gather_joystick(int j, kel_joystick_sample *sample) {
                       ? SDL_JoystickGetHat(joystick, 0)
                       : static_cast<Uint8>(SDL_HAT_CENTERED);
     int n = SDL_JoystickNumButtons(joystick);
-    if (n > KEL_POLLED_JOYSTICK_BUTTONS) n = KEL_POLLED_JOYSTICK_BUTTONS;
+    if (n > KEL_JOYSTICK_BUTTONS) n = KEL_JOYSTICK_BUTTONS;
     if (n < 0) n = 0;
     sample->buttons = n;
     // What kel_joystick_button gives, asked of SDL here so that the call

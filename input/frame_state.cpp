@@ -4,28 +4,13 @@
 #include "kel_frame.h"
 #include "kel_internal.h"
 #include "recording.h"
+#include "slots.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 namespace {
-
-const int kWheelUp = 4;
-const int kWheelDown = 5;
-const int kQuitSlot = -KELE_QUIT;
-
-// Slot 0 has no input code (code 0 names user button 0) and slot 399 is
-// KEL_UNUSED, so neither can be an input that became active.
-const int kFirstInputSlot = 1;
-const int kLastInputSlot = -KEL_UNUSED - 1;
-
-// Slots of joystick 0; joystick j adds KEL_JOYSTICK_STRIDE * j.
-const int kRightSlot = -KELJ1_RIGHT;
-const int kLeftSlot = -KELJ1_LEFT;
-const int kDownSlot = -KELJ1_DOWN;
-const int kUpSlot = -KELJ1_UP;
-const int kAxisSlot = -KELJ1_AXIS;  // a direction's slot is this minus its bit
 
 // Set by kel_set_catch_taps.
 bool catch_taps;
@@ -52,8 +37,9 @@ int tap_only_count;
 // The slot counters as the latest update left them, copied at the start of
 // an update that follows one with taps, for the user buttons.
 int32_t counters_before[KEL_SLOT_COUNT];
-// Slots in the order of their down events (a hat's diagonal gives two).
-int16_t downs[2 * KEL_EVENTS_PER_UPDATE];
+// Slots in the order of their down events (a hat's position names up to
+// four directions: a recording may hold any of them).
+int16_t downs[4 * KEL_EVENTS_PER_UPDATE];
 int down_count;
 
 // The counter step: frames held count up from 1, frames released down from
@@ -121,21 +107,18 @@ void step_keyboard(const Uint8 *keys, bool taps) {
 template <bool Taps>
 void step_joystick(int j, const kel_joystick_sample &sample) {
     if (sample.open == 0) return;
-    const int offset = KEL_JOYSTICK_STRIDE * j;
     // Both axes are sampled before any of the joystick's counters moves.
-    const int x = kel_axis_side(j, 0, sample.axis[0]);
-    const int y = kel_axis_side(j, 1, sample.axis[1]);
-    const int32_t hat = kel_hat_to_directions(sample.hat);
+    const int32_t polled = kel_axis_direction(0, kel_axis_side(j, 0, sample.axis[0])) |
+                           kel_axis_direction(1, kel_axis_side(j, 1, sample.axis[1])) |
+                           kel_hat_to_directions(sample.hat);
     const auto step_input = [](int slot, bool polled) {
         if (Taps)
             step_slot_tapped(slot, polled, tap_only[slot]);
         else
             step_slot(slot, polled);
     };
-    step_input(kRightSlot + offset, x > 0 || (hat & KEL_DIR_RIGHT) != 0);
-    step_input(kLeftSlot + offset, x < 0 || (hat & KEL_DIR_LEFT) != 0);
-    step_input(kDownSlot + offset, y > 0 || (hat & KEL_DIR_DOWN) != 0);
-    step_input(kUpSlot + offset, y < 0 || (hat & KEL_DIR_UP) != 0);
+    for (int32_t d : {KEL_DIR_RIGHT, KEL_DIR_LEFT, KEL_DIR_DOWN, KEL_DIR_UP})
+        step_input(kel_direction_slot(j, d), (polled & d) != 0);
     for (int i = 0; i < sample.buttons; ++i) step_input(kel_joystick_button_slot(j, i), sample.button[i] != 0);
 }
 
@@ -145,12 +128,11 @@ void step_mouse(uint8_t mask) {
     stuck_mouse &= mask;
     const uint8_t held = static_cast<uint8_t>(mask & ~stuck_mouse);
     for (int b = 1; b <= KEL_MOUSE_BUTTONS; ++b) {
-        const int slot = KEL_MOUSE_BASE_SLOT + b;
+        const int slot = kel_mouse_slot(b);
         const bool polled = (held & SDL_BUTTON(b)) != 0;
         // Every update with a notch is a press of the wheel.
-        const bool wheel = b == kWheelUp || b == kWheelDown;
         if (Taps)
-            step_slot_tapped(slot, polled, wheel ? 1 : tap_only[slot]);
+            step_slot_tapped(slot, polled, kel_is_wheel(b) ? 1 : tap_only[slot]);
         else
             step_slot(slot, polled);
     }
@@ -163,7 +145,8 @@ bool binding_row_active(const int16_t *row) {
     for (int k = 0; k < KEL_MAX_BINDINGS; ++k) {
         const int32_t code = row[k];
         if (code == KEL_UNUSED) break;
-        if (code <= 0 && code > KEL_UNUSED && kel_slot_counters[-code] > 0) return true;
+        const int slot = kel_slot_of_entry(code);
+        if (slot >= 0 && kel_slot_counters[slot] > 0) return true;
     }
     return false;
 }
@@ -183,9 +166,10 @@ bool pressed_again(const int16_t *row) {
     for (int k = 0; k < KEL_MAX_BINDINGS; ++k) {
         const int32_t code = row[k];
         if (code == KEL_UNUSED) break;
-        if (code > 0 || code <= KEL_UNUSED) continue;
-        if (holds_through(-code)) return false;
-        tap = tap || tap_only[-code] != 0;
+        const int slot = kel_slot_of_entry(code);
+        if (slot < 0) continue;
+        if (holds_through(slot)) return false;
+        tap = tap || tap_only[slot] != 0;
     }
     return tap;
 }
@@ -216,63 +200,47 @@ void went_down(int slot, bool tap) {
     }
 }
 
+// Whether the update reads the joystick that an event comes from, and a
+// button's within the count it polls; events of other kinds pass.
+bool reads_joystick_of(const kel_frame_input &frame, const kel_event_record &r) {
+    if (r.type != SDL_JOYBUTTONDOWN && r.type != SDL_JOYAXISMOTION && r.type != SDL_JOYHATMOTION) return true;
+    if (r.which >= KEL_JOYSTICKS) return false;
+    const kel_joystick_sample &sample = frame.joysticks[r.which];
+    return sample.open != 0 && (r.type != SDL_JOYBUTTONDOWN || r.index < sample.buttons);
+}
+
 // Walks the update's events in order.  Returns whether a key was tapped.
 bool read_events(const kel_frame_input &frame) {
     bool key_taps = false;
     uint8_t mouse = previous_mouse;  // the buttons down as the events went by
     for (int32_t e = 0; e < frame.event_count; ++e) {
         const kel_event_record &r = frame.events[e];
+        if (!reads_joystick_of(frame, r)) continue;
+        int slots[4];
+        const int n = kel_down_slots(r, slots);
+        // The wheel's notches are always taps: the poll never sees them.
+        const bool wheel = r.type == SDL_MOUSEBUTTONDOWN && kel_is_wheel(r.index);
+        for (int k = 0; k < n; ++k) went_down(slots[k], catch_taps || wheel);
         switch (r.type) {
         case SDL_KEYDOWN:
-            if (r.value > 0 && r.value < KEL_KEY_SLOTS) {
-                went_down(r.value, catch_taps);
-                key_taps = key_taps || catch_taps;
-            }
-            if (r.unicode != 0)
-                kel_queue_char(r.unicode, r.value > 0 && r.value < KEL_KEY_SLOTS ? -r.value : KEL_UNUSED);
+            key_taps = key_taps || (n > 0 && catch_taps);
+            if (r.unicode != 0) kel_queue_char(r.unicode, n > 0 ? kel_code_of_slot(slots[0]) : KEL_UNUSED);
             break;
-        case SDL_MOUSEBUTTONDOWN: {
-            const int b = r.index;
-            if (b < 1 || b > KEL_MOUSE_BUTTONS) break;
-            const bool wheel = b == kWheelUp || b == kWheelDown;
-            went_down(KEL_MOUSE_BASE_SLOT + b, catch_taps || wheel);
-            if (wheel) kel_queue_wheel(b == kWheelUp ? 1 : -1);
-            mouse = static_cast<uint8_t>(mouse | SDL_BUTTON(b));
-            stuck_mouse = static_cast<uint8_t>(stuck_mouse & ~SDL_BUTTON(b));
+        case SDL_MOUSEBUTTONDOWN:
+            if (n == 0) break;
+            if (wheel) kel_queue_wheel(r.index == SDL_BUTTON_WHEELUP ? 1 : -1);
+            mouse = static_cast<uint8_t>(mouse | SDL_BUTTON(r.index));
+            stuck_mouse = static_cast<uint8_t>(stuck_mouse & ~SDL_BUTTON(r.index));
             break;
-        }
         case SDL_MOUSEBUTTONUP:
-            if (r.index < 1 || r.index > KEL_MOUSE_BUTTONS) break;
+            if (kel_mouse_slot(r.index) == 0) break;
             mouse = static_cast<uint8_t>(mouse & ~SDL_BUTTON(r.index));
             stuck_mouse = static_cast<uint8_t>(stuck_mouse & ~SDL_BUTTON(r.index));
             break;
-        case SDL_JOYBUTTONDOWN: {
-            if (r.which > 1) break;
-            const kel_joystick_sample &sample = frame.joysticks[r.which];
-            if (sample.open == 0 || r.index >= sample.buttons) break;
-            went_down(kel_joystick_button_slot(r.which, r.index), catch_taps);
-            break;
-        }
-        case SDL_JOYAXISMOTION: {
-            if (r.which > 1 || r.index > 1 || frame.joysticks[r.which].open == 0) break;
-            const int side = kel_axis_side(r.which, r.index, r.value);
-            if (side == 0) break;
-            const int32_t bit = r.index == 0 ? (side > 0 ? KEL_DIR_RIGHT : KEL_DIR_LEFT)
-                                             : (side > 0 ? KEL_DIR_DOWN : KEL_DIR_UP);
-            went_down(kAxisSlot + KEL_JOYSTICK_STRIDE * r.which - bit, catch_taps);
-            break;
-        }
-        case SDL_JOYHATMOTION: {
-            if (kel_hats_on == 0 || r.which > 1 || frame.joysticks[r.which].open == 0) break;
-            const int32_t directions = kel_hat_to_directions(static_cast<Uint8>(r.value));
-            for (int32_t bit : {KEL_DIR_UP, KEL_DIR_DOWN, KEL_DIR_LEFT, KEL_DIR_RIGHT})
-                if ((directions & bit) != 0) went_down(kAxisSlot + KEL_JOYSTICK_STRIDE * r.which - bit, catch_taps);
-            break;
-        }
         case SDL_ACTIVEEVENT:
             // Held buttons whose release goes to another window: SDL would
             // keep them held.
-            stuck_mouse = static_cast<uint8_t>(stuck_mouse | (mouse & 0x1F));
+            stuck_mouse = static_cast<uint8_t>(stuck_mouse | (mouse & KEL_MOUSE_MASK));
             break;
         default:
             break;
@@ -319,7 +287,7 @@ void kel_apply_frame(const kel_frame_input *frame) {
         step_joystick<false>(1, frame->joysticks[1]);
         step_mouse<false>(frame->mouse);
     }
-    step_slot(kQuitSlot, frame->quit != 0);
+    step_slot(KEL_QUIT_SLOT, frame->quit != 0);
     previous_mouse = frame->mouse;
     // Last, so that a user button reads the counters advanced just above.
     step_user_buttons(after_taps);
@@ -345,6 +313,7 @@ extern "C" void kel_update(void) {
     // The one source of the frame: the devices, or a recording in their
     // place.  What follows is the same for both.
     const kel_frame_input *source = kel_replay_frame(&frame);
+    kel_note_live_frame(&frame);
     kel_record_frame(source);
     kel_apply_frame(source);
 }
@@ -375,12 +344,6 @@ extern "C" int32_t kel_repeat(int32_t code, int32_t delay, int32_t interval) {
 
 extern "C" int32_t kel_joystick_button(SDL_Joystick *joystick, int32_t button) {
     return static_cast<Uint8>(SDL_JoystickGetButton(joystick, button));
-}
-
-extern "C" int32_t kel_first_pressed(void) {
-    for (int s = kFirstInputSlot; s <= kLastInputSlot; ++s)
-        if (kel_slot_counters[s] == 1 && s != kQuitSlot) return -s;
-    return KEL_UNUSED;
 }
 
 namespace {

@@ -10,20 +10,6 @@
 
 #include "kelmor.h"
 
-// Polled joystick buttons of each joystick (buttons 0 .. 19).
-const int KEL_POLLED_JOYSTICK_BUTTONS = 20;
-
-// Where the devices' inputs sit among the slots (input code = -slot), for
-// the step, the recorder and the recording reader: key symbol s is slot s
-// (1 .. KEL_KEY_SLOTS - 1), mouse button b (1 .. 5, as SDL 1.2 numbers them)
-// slot KEL_MOUSE_BASE_SLOT + b, and button i of joystick j (0 or 1)
-// kel_joystick_button_slot(j, i).
-const int KEL_KEY_SLOTS = SDLK_LAST;
-const int KEL_MOUSE_BUTTONS = 5;
-const int KEL_MOUSE_BASE_SLOT = -KELM_BUTTONLEFT - 1;
-
-inline int kel_joystick_button_slot(int j, int i) { return -KELJ1_BUTTON0 + KEL_JOYSTICK_STRIDE * j - i; }
-
 // One SDL event as the event filter keeps it: only what the step needs.
 struct kel_event_record {
     uint8_t type;      // SDL_KEYDOWN, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP,
@@ -41,8 +27,8 @@ struct kel_joystick_sample {
     int32_t open;     // 0 when the joystick's handle is null: its slots stay untouched
     int16_t axis[2];  // raw positions of axes 0 and 1
     uint8_t hat;      // hat 0 as SDL reports it (SDL_HAT_UP ...); 0 while hats are off
-    int32_t buttons;  // buttons polled, 0 .. 20
-    uint8_t button[KEL_POLLED_JOYSTICK_BUTTONS];
+    int32_t buttons;  // buttons polled, 0 .. KEL_JOYSTICK_BUTTONS
+    uint8_t button[KEL_JOYSTICK_BUTTONS];
 };
 
 // Everything one update reads: the polled state, and the events SDL queued
@@ -68,6 +54,10 @@ void kel_apply_frame(const kel_frame_input *frame);
 
 // Clears what the step keeps between updates (stuck mouse buttons, queues).
 void kel_reset_frames(void);
+
+// After kel_replay_frame: while a replay stands in for the devices, notes
+// whether a live input went down in this update (kel_live_pressed).
+void kel_note_live_frame(const kel_frame_input *live);
 
 // The event filter: installs it in front of the game's own filter (at
 // kel_init) or again after the game replaced it (checked at every update),

@@ -40,9 +40,6 @@ int32_t kel_replace_tables(int32_t buttons, int32_t groups);
 // Hat switches as directions (kel_set_hat_directions); 0 while off.
 extern int32_t kel_hats_on;
 
-// Input code of a hat's motion while hats are on, else KEL_UNUSED.
-int32_t kel_translate_hat(const SDL_JoyHatEvent *motion);
-
 #ifdef __cplusplus
 }
 
@@ -59,15 +56,6 @@ int32_t kel_translate_hat(const SDL_JoyHatEvent *motion);
 #include <string>
 
 #include "kelmor.h"
-
-// A hat position as SDL reports it (up 1, right 2, down 4, left 8) in the
-// library's direction bits (KEL_DIR_UP 1, KEL_DIR_DOWN 2, KEL_DIR_LEFT 4,
-// KEL_DIR_RIGHT 8).
-inline int32_t kel_hat_to_directions(Uint8 position) {
-    return ((position & SDL_HAT_UP) != 0 ? KEL_DIR_UP : 0) | ((position & SDL_HAT_DOWN) != 0 ? KEL_DIR_DOWN : 0) |
-           ((position & SDL_HAT_LEFT) != 0 ? KEL_DIR_LEFT : 0) |
-           ((position & SDL_HAT_RIGHT) != 0 ? KEL_DIR_RIGHT : 0);
-}
 
 // -1, 0 or +1 for a position of axis 0 or 1 of joystick 0 or 1 against its
 // thresholds: +1 above the positive one, -1 below the negative one (widened,

@@ -84,6 +84,8 @@ KELMOR_API void kel_set_message_handler(void (*handler)(const char *text, void *
 
 #define KEL_SLOT_COUNT 400  /* slots 0 .. 399; input code = -slot */
 #define KEL_JOYSTICK_STRIDE 30 /* slots between joystick 1 and joystick 2 */
+#define KEL_JOYSTICK_BUTTONS 20 /* buttons 0 .. 19 of each joystick have slots */
+#define KEL_MOUSE_BUTTONS 5  /* mouse buttons 1 .. 5 have slots (4 and 5: the wheel) */
 
 /* Input codes.  Keyboard codes are the negated SDL 1.2 key symbols, spelled
  * as SDL spells them after "SDLK_" (lower-case letters included). */
@@ -408,6 +410,28 @@ KELMOR_API int32_t kel_code_by_name(const char *name);
  * form of kel_key_names[-code].  Only codes with a name can be bound to a
  * user button, since the configuration file names every binding. */
 KELMOR_API const char *kel_input_name(int32_t code);
+
+/* Kinds of input, as kel_input_kind gives them. */
+enum kel_input_kinds {
+    KEL_INPUT_NONE = 0,            /* not an input */
+    KEL_INPUT_KEY = 1,             /* a keyboard key: KELK_... */
+    KEL_INPUT_MOUSE_BUTTON = 2,    /* KELM_BUTTONLEFT, _MIDDLE, _RIGHT */
+    KEL_INPUT_WHEEL = 3,           /* KELM_BUTTONWHEELUP, KELM_BUTTONWHEELDOWN */
+    KEL_INPUT_JOYSTICK_BUTTON = 4, /* KELJ1_BUTTON0 .. KELJ2_BUTTON19 */
+    KEL_INPUT_JOYSTICK_DIRECTION = 5, /* KELJ1_UP, _DOWN, _LEFT, _RIGHT and KELJ2_'s */
+    KEL_INPUT_QUIT = 6             /* KELE_QUIT, the window's quit request */
+};
+
+/* The kind of input an input code names, one of enum kel_input_kinds, so
+ * that a game can tell a key from a pad's button without a table of its own
+ * (to show a glyph, or to take only keys on a keyboard screen).
+ * KEL_INPUT_NONE for KEL_UNUSED, for the axis slots KELJ1_AXIS and
+ * KELJ2_AXIS (which no input sets), for codes of slots without a name, for
+ * 0 and the other user-button indexes, and for codes below -399.  It
+ * answers from the library's own slot layout and names: neither
+ * kel_init_key_names nor a change to kel_key_names alters it.  No
+ * messages. */
+KELMOR_API int32_t kel_input_kind(int32_t code);
 
 /* ======================================================================
  * Joystick thresholds and event translation

@@ -1,6 +1,8 @@
-// Input codes and key names: the input slot table and the key-name table.
+// Input codes and key names: the input slot table, the key-name table and
+// the kind of each input code.
 #include "kelmor.h"
 #include "kel_internal.h"
+#include "slots.h"
 
 #include <cstdio>
 #include <cstring>
@@ -22,7 +24,7 @@ struct NamedCode {
 // disagree.
 #define KEY(constant) {constant, #constant}
 
-const NamedCode kNamedCodes[] = {
+constexpr NamedCode kNamedCodes[] = {
     KEY(KELK_BACKSPACE), KEY(KELK_TAB), KEY(KELK_CLEAR), KEY(KELK_RETURN), KEY(KELK_PAUSE),
     KEY(KELK_ESCAPE), KEY(KELK_SPACE), KEY(KELK_EXCLAIM), KEY(KELK_QUOTEDBL), KEY(KELK_HASH),
     KEY(KELK_DOLLAR), KEY(KELK_AMPERSAND), KEY(KELK_QUOTE), KEY(KELK_LEFTPAREN),
@@ -82,8 +84,22 @@ const NamedCode kNamedCodes[] = {
 #undef KEY
 
 // "KELJ1_BUTTON0" .. "KELJ2_BUTTON19", built once into static storage.
-const int kJoystickButtons = 20;
-char button_names[2][kJoystickButtons][sizeof "KELJ1_BUTTON19"];
+char button_names[KEL_JOYSTICKS][KEL_JOYSTICK_BUTTONS][sizeof "KELJ1_BUTTON19"];
+
+// The key slots that have a name, from the table above, fixed when the
+// library is built: what kel_input_kind counts as a key.
+struct KeySlots {
+    bool named[KEL_KEY_SLOTS];
+};
+
+constexpr KeySlots named_key_slots() {
+    KeySlots keys{};
+    for (const NamedCode &named : kNamedCodes)
+        if (kel_key_slot(kel_slot_of_code(named.code)) != 0) keys.named[kel_slot_of_code(named.code)] = true;
+    return keys;
+}
+
+constexpr KeySlots kNamedKeys = named_key_slots();
 
 // Slots of the named entries by name hash, so that a lookup costs the same
 // whichever name it asks for.  Open addressing at under 30 % load; 0 marks an
@@ -110,12 +126,12 @@ void build_name_index() {
 
 extern "C" void kel_init_key_names(void) {
     for (const char *&entry : kel_key_names) entry = nullptr;
-    for (const NamedCode &named : kNamedCodes) kel_key_names[-named.code] = named.name;
-    for (int j = 0; j < 2; ++j) {
-        for (int n = 0; n < kJoystickButtons; ++n) {
+    for (const NamedCode &named : kNamedCodes) kel_key_names[kel_slot_of_code(named.code)] = named.name;
+    for (int j = 0; j < KEL_JOYSTICKS; ++j) {
+        for (int n = 0; n < KEL_JOYSTICK_BUTTONS; ++n) {
             char *name = button_names[j][n];
             std::snprintf(name, sizeof button_names[j][n], "KELJ%d_BUTTON%d", j + 1, n);
-            kel_key_names[-(KELJ1_BUTTON0 - KEL_JOYSTICK_STRIDE * j + n)] = name;
+            kel_key_names[kel_joystick_button_slot(j, n)] = name;
         }
     }
     build_name_index();
@@ -128,12 +144,18 @@ extern "C" int32_t kel_code_by_name(const char *name) {
         // The entry itself is compared, so an entry changed after the index
         // was built is never reported under a name it no longer has.
         const char *entry = kel_key_names[name_index[k]];
-        if (entry != nullptr && std::strcmp(entry, name) == 0) return -name_index[k];
+        if (entry != nullptr && std::strcmp(entry, name) == 0) return kel_code_of_slot(name_index[k]);
     }
     return KEL_UNUSED;
 }
 
 extern "C" const char *kel_input_name(int32_t code) {
-    if (code > 0 || code < KEL_UNUSED) return nullptr;
-    return kel_key_names[-code];
+    const int slot = kel_slot_of_code(code);
+    return slot >= 0 ? kel_key_names[slot] : nullptr;
+}
+
+extern "C" int32_t kel_input_kind(int32_t code) {
+    const kel_slot_input input = kel_input_of_slot(kel_slot_of_code(code));
+    if (input.kind == KEL_INPUT_KEY && !kNamedKeys.named[input.index]) return KEL_INPUT_NONE;
+    return input.kind;
 }

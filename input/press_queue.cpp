@@ -1,15 +1,14 @@
 // The queues of one update: every input that went down, in the order it came,
-// the characters typed, the wheel's notches and what did not fit.
+// the characters typed, the wheel's notches and what did not fit; and the
+// first input that became active (kel_first_pressed).
 #include "kelmor.h"
 #include "kel_frame.h"
 #include "kel_internal.h"
+#include "slots.h"
 
 #include <cstdint>
 
 namespace {
-
-const int kQuitSlot = -KELE_QUIT;
-const int kLastInputSlot = -KEL_UNUSED - 1;
 
 // Slots whose first down event came in the latest update, in that order,
 // and each queued slot's place in it.
@@ -19,7 +18,7 @@ int press_count;
 int press_next;
 // The slot where kel_next_pressed goes on once the ordered presses are
 // given: inputs that became active without an event, in slot order.
-int scan_slot = kLastInputSlot + 1;
+int scan_slot = KEL_LAST_INPUT_SLOT + 1;
 // A slot already queued in this update carries the update's stamp.
 uint32_t queued_in[KEL_SLOT_COUNT];
 uint32_t stamp;
@@ -45,6 +44,10 @@ int32_t dropped_chars;
 bool text_input;
 int game_unicode;
 
+// An input that became active in the latest update (counter 1) and counts
+// as a press: every slot of an input but the quit request's.
+bool became_active(int slot) { return kel_slot_counters[slot] == 1 && slot != KEL_QUIT_SLOT; }
+
 }  // namespace
 
 void kel_start_queues(int32_t lost_presses, int32_t lost_chars) {
@@ -55,7 +58,7 @@ void kel_start_queues(int32_t lost_presses, int32_t lost_chars) {
     }
     press_count = 0;
     press_next = 0;
-    scan_slot = 1;
+    scan_slot = KEL_FIRST_INPUT_SLOT;
     button_place = 0;
     button_next = 0;
     char_count = 0;
@@ -85,11 +88,17 @@ void kel_queue_char(uint16_t character, int32_t key) {
 void kel_queue_wheel(int32_t notch) { wheel += notch; }
 
 extern "C" int32_t kel_next_pressed(void) {
-    if (press_next < press_count) return -presses[press_next++];
-    while (scan_slot <= kLastInputSlot) {
+    if (press_next < press_count) return kel_code_of_slot(presses[press_next++]);
+    while (scan_slot <= KEL_LAST_INPUT_SLOT) {
         const int s = scan_slot++;
-        if (kel_slot_counters[s] == 1 && s != kQuitSlot && queued_in[s] != stamp) return -s;
+        if (became_active(s) && queued_in[s] != stamp) return kel_code_of_slot(s);
     }
+    return KEL_UNUSED;
+}
+
+extern "C" int32_t kel_first_pressed(void) {
+    for (int s = KEL_FIRST_INPUT_SLOT; s <= KEL_LAST_INPUT_SLOT; ++s)
+        if (became_active(s)) return kel_code_of_slot(s);
     return KEL_UNUSED;
 }
 
@@ -101,9 +110,9 @@ int first_queued_binding(int32_t button) {
     int first = -1;
     const int16_t *row = kel_bindings[button];
     for (int k = 0; k < KEL_MAX_BINDINGS && row[k] != KEL_UNUSED; ++k) {
-        const int32_t code = row[k];
-        if (code > 0 || code <= KEL_UNUSED || queued_in[-code] != stamp) continue;
-        if (first < 0 || press_place[-code] < first) first = press_place[-code];
+        const int slot = kel_slot_of_entry(row[k]);
+        if (slot < 0 || queued_in[slot] != stamp) continue;
+        if (first < 0 || press_place[slot] < first) first = press_place[slot];
     }
     return first;
 }

@@ -26,9 +26,12 @@ extern const char *const kel_recording_hat_names[2];
 extern const char *const kel_recording_joystick_names[2];
 
 // The frame that this update applies: live itself, or while a replay runs
-// one made from the recording, with live's quit request.  Notes whether a
-// live input went down (kel_live_pressed).
+// one made from the recording, with live's quit request.
 const kel_frame_input *kel_replay_frame(const kel_frame_input *live);
+
+// The frame of its replay that the latest update applied, from 1 for the
+// first; 0 when the latest update read the devices (and after kel_init).
+int64_t kel_replayed_frame(void);
 
 // Writes the frame's changes while a recording runs.
 void kel_record_frame(const kel_frame_input *frame);

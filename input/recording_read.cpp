@@ -3,6 +3,7 @@
 // drives the replay frame by frame.
 #include "recording.h"
 #include "kel_internal.h"
+#include "slots.h"
 
 #include <cstdarg>
 #include <cstdint>
@@ -182,8 +183,8 @@ int header_line(kel_recording_reader *reader) {
     if (n != 6 || j < 0 || std::strcmp(words[2], "AXES") != 0 || std::strcmp(words[4], "BUTTONS") != 0)
         return fail(reader, "a JOYSTICK line reads \"JOYSTICK KELJ1 AXES 2 BUTTONS 20\"");
     if (!parse_integer(words[3], 0, 2, &axes)) return fail(reader, "AXES %s is not 0, 1 or 2", words[3]);
-    if (!parse_integer(words[5], 0, KEL_POLLED_JOYSTICK_BUTTONS, &buttons))
-        return fail(reader, "BUTTONS %s is not 0 .. %d", words[5], KEL_POLLED_JOYSTICK_BUTTONS);
+    if (!parse_integer(words[5], 0, KEL_JOYSTICK_BUTTONS, &buttons))
+        return fail(reader, "BUTTONS %s is not 0 .. %d", words[5], KEL_JOYSTICK_BUTTONS);
     if (reader->buttons[j] >= 0) return fail(reader, "joystick %s is listed twice", words[1]);
     reader->axes[j] = static_cast<int32_t>(axes);
     reader->buttons[j] = static_cast<int32_t>(buttons);
@@ -205,15 +206,14 @@ Named look_up(const char *name) {
     }
     const int32_t code = kel_code_by_name(name);
     if (code == KEL_UNUSED) return {Named::kNone, 0, 0};
-    const int slot = -code;
-    if (slot >= 1 && slot < KEL_KEY_SLOTS) return {Named::kKey, 0, slot};
-    if (slot > KEL_MOUSE_BASE_SLOT && slot <= KEL_MOUSE_BASE_SLOT + KEL_MOUSE_BUTTONS)
-        return {Named::kMouse, 0, slot - KEL_MOUSE_BASE_SLOT};
-    for (int j = 0; j < 2; ++j) {
-        const int i = kel_joystick_button_slot(j, 0) - slot;
-        if (i >= 0 && i < KEL_POLLED_JOYSTICK_BUTTONS) return {Named::kJoyButton, j, i};
+    const kel_slot_input input = kel_input_of_slot(kel_slot_of_code(code));
+    switch (input.kind) {
+    case KEL_INPUT_KEY: return {Named::kKey, 0, input.index};
+    case KEL_INPUT_MOUSE_BUTTON:
+    case KEL_INPUT_WHEEL: return {Named::kMouse, 0, input.index};
+    case KEL_INPUT_JOYSTICK_BUTTON: return {Named::kJoyButton, input.joystick, input.index};
+    default: return {Named::kOther, 0, 0};  // a name of the library that a recording does not set
     }
-    return {Named::kOther, 0, 0};  // a name of the library that a recording does not set
 }
 
 // Looks a name up and checks that the recording's joysticks have it.

@@ -3,6 +3,7 @@
 // recording runs.
 #include "recording.h"
 #include "kel_internal.h"
+#include "slots.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -19,13 +20,16 @@ int64_t frames;   // frames recorded so far
 // button counts.
 kel_joystick_sample joysticks[2];
 // Each joystick's button bytes of the previous frame as they came.
-uint8_t raw_buttons[2][KEL_POLLED_JOYSTICK_BUTTONS];
+uint8_t raw_buttons[2][KEL_JOYSTICK_BUTTONS];
 // The key bytes of the previous frame as SDL gave them, so that a frame
 // whose keys did not change costs one comparison; a key is down in the
 // recording so far when its byte is not 0.  The mouse buttons as the
 // recording has them.
-uint8_t previous_keys[SDLK_LAST];
+uint8_t previous_keys[KEL_KEY_SLOTS];
 uint8_t mouse;
+
+// The name of an input's slot; null for slot 0, which is none.
+const char *slot_name(int slot) { return slot != 0 ? kel_input_name(kel_code_of_slot(slot)) : nullptr; }
 
 // One line being built; a frame's longest line stays far below its size.
 char line[KEL_RECORDING_LINE_MAX + 2];
@@ -74,7 +78,7 @@ bool write_line() {
 }
 
 void write_header(const kel_frame_input *frame) {
-    for (int j = 0; j < 2; ++j) {
+    for (int j = 0; j < KEL_JOYSTICKS; ++j) {
         joysticks[j] = kel_joystick_sample{};
         joysticks[j].hat = SDL_HAT_CENTERED;
         if (frame == nullptr || frame->joysticks[j].open == 0) continue;
@@ -93,10 +97,10 @@ void write_header(const kel_frame_input *frame) {
 // key without a name and without a character).
 void put_event(const kel_event_record &r) {
     const int j = r.which;
-    const bool joystick_kept = j < 2 && joysticks[j].open != 0;
+    const bool joystick_kept = j < KEL_JOYSTICKS && joysticks[j].open != 0;
     switch (r.type) {
     case SDL_KEYDOWN: {
-        const char *name = r.value > 0 && r.value < KEL_KEY_SLOTS ? kel_input_name(-r.value) : nullptr;
+        const char *name = slot_name(kel_key_slot(r.value));
         if (name != nullptr) {
             put(" down:");
             put(name);
@@ -112,24 +116,24 @@ void put_event(const kel_event_record &r) {
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-        if (r.index < 1 || r.index > KEL_MOUSE_BUTTONS) break;
+        if (kel_mouse_slot(r.index) == 0) break;
         put(r.type == SDL_MOUSEBUTTONDOWN ? " down:" : " up:");
-        put(kel_input_name(-(KEL_MOUSE_BASE_SLOT + r.index)));
+        put(slot_name(kel_mouse_slot(r.index)));
         break;
     case SDL_JOYBUTTONDOWN:
         if (!joystick_kept || r.index >= joysticks[j].buttons) break;
         put(" down:");
-        put(kel_input_name(-kel_joystick_button_slot(j, r.index)));
+        put(slot_name(kel_joystick_button_slot(j, r.index)));
         break;
     case SDL_JOYAXISMOTION:
-        if (!joystick_kept || r.index > 1) break;
+        if (!joystick_kept || !kel_axis_has_slots(j, r.index)) break;
         put(" axis:");
         put(kel_recording_axis_names[j][r.index]);
         line[length++] = ':';
         put_integer(r.value);
         break;
     case SDL_JOYHATMOTION:
-        if (!joystick_kept || r.index != 0) break;
+        if (!joystick_kept || !kel_hat_has_slots(j, r.index)) break;
         put(" hat:");
         put(kel_recording_hat_names[j]);
         line[length++] = ':';
@@ -163,7 +167,7 @@ void put_joystick(int j, const kel_joystick_sample &now) {
     for (int i = 0; i < was.buttons && i < now.buttons; ++i) {
         const uint8_t down = now.button[i] != 0 ? 1 : 0;
         if (down != was.button[i]) {
-            put_change(kel_input_name(-kel_joystick_button_slot(j, i)), down);
+            put_change(slot_name(kel_joystick_button_slot(j, i)), down);
             was.button[i] = down;
         }
     }
@@ -186,15 +190,15 @@ void kel_record_frame(const kel_frame_input *frame) {
         for (int s = 1; s < KEL_KEY_SLOTS; ++s) {
             const bool down = frame->keys[s] != 0;
             if (down == (previous_keys[s] != 0)) continue;
-            const char *name = kel_input_name(-s);
+            const char *name = slot_name(s);
             if (name != nullptr) put_change(name, down ? 1 : 0);
         }
         std::memcpy(previous_keys, frame->keys, sizeof previous_keys);
     }
-    const uint8_t buttons = static_cast<uint8_t>(frame->mouse & 0x1F);
+    const uint8_t buttons = static_cast<uint8_t>(frame->mouse & KEL_MOUSE_MASK);
     for (int b = 1; b <= KEL_MOUSE_BUTTONS; ++b) {
         const uint8_t bit = static_cast<uint8_t>(SDL_BUTTON(b));
-        if ((buttons & bit) != (mouse & bit)) put_change(kel_input_name(-(KEL_MOUSE_BASE_SLOT + b)), (buttons & bit) != 0);
+        if ((buttons & bit) != (mouse & bit)) put_change(slot_name(kel_mouse_slot(b)), (buttons & bit) != 0);
     }
     mouse = buttons;
     put_joystick(0, frame->joysticks[0]);

@@ -4,7 +4,6 @@
 #include "kel_internal.h"
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -16,62 +15,12 @@ kel_recorded_state state;
 int64_t frame;  // updates replayed so far
 kel_frame_input replayed;
 
-// Whether the latest update was a replayed one, and whether a live input
-// went down in it.
-bool replayed_update;
-bool live_down;
-// The live devices of the previous replayed update, for the inputs that go
-// down without an event.
-bool have_live;
-uint8_t live_keys[SDLK_LAST];
-uint8_t live_mouse;
-kel_joystick_sample live_joysticks[2];
+// The frame of the replay that the latest update applied, 0 for none.
+int64_t applied_frame;
 
 void close_stream() {
     if (stream != nullptr) SDL_RWclose(stream);
     stream = nullptr;
-}
-
-// A down event of the live devices, or an input that is down now and was not
-// in the previous update.
-bool live_went_down(const kel_frame_input &live) {
-    bool down = false;
-    for (int32_t e = 0; e < live.event_count && !down; ++e) {
-        const kel_event_record &r = live.events[e];
-        switch (r.type) {
-        case SDL_KEYDOWN: down = r.value != 0; break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_JOYBUTTONDOWN: down = true; break;
-        case SDL_JOYAXISMOTION: down = kel_axis_side(r.which, r.index, r.value) != 0; break;
-        case SDL_JOYHATMOTION: down = kel_hats_on != 0 && r.value != SDL_HAT_CENTERED; break;
-        default: break;
-        }
-    }
-    const bool keys_changed = !have_live || std::memcmp(live.keys, live_keys, sizeof live_keys) != 0;
-    if (have_live && !down) {
-        if (keys_changed)
-            for (int s = 1; s < KEL_KEY_SLOTS && !down; ++s) down = live.keys[s] != 0 && live_keys[s] == 0;
-        down = down || (live.mouse & ~live_mouse & 0x1F) != 0;
-        for (int j = 0; j < 2 && !down; ++j) {
-            const kel_joystick_sample &now = live.joysticks[j], &was = live_joysticks[j];
-            if (now.open == 0 || was.open == 0) continue;
-            for (int a = 0; a < 2; ++a) {
-                if (now.axis[a] == was.axis[a]) continue;
-                const int s = kel_axis_side(j, a, now.axis[a]);
-                down = down || (s != 0 && s != kel_axis_side(j, a, was.axis[a]));
-            }
-            down = down || (kel_hats_on != 0 && (now.hat & ~was.hat) != 0);
-            if (std::memcmp(now.button, was.button, sizeof now.button) != 0)
-                for (int i = 0; i < now.buttons && i < was.buttons; ++i)
-                    down = down || (now.button[i] != 0 && was.button[i] == 0);
-        }
-    }
-    if (keys_changed) std::memcpy(live_keys, live.keys, sizeof live_keys);
-    live_mouse = live.mouse;
-    live_joysticks[0] = live.joysticks[0];
-    live_joysticks[1] = live.joysticks[1];
-    have_live = true;
-    return down;
 }
 
 // The end of a replay, at its END or on a read error: this update releases
@@ -84,10 +33,9 @@ void release_and_stop() {
 }  // namespace
 
 const kel_frame_input *kel_replay_frame(const kel_frame_input *live) {
-    replayed_update = stream != nullptr;
-    if (!replayed_update) return live;
-    live_down = live_went_down(*live);
-    ++frame;
+    applied_frame = 0;
+    if (stream == nullptr) return live;
+    applied_frame = ++frame;
     state.event_count = 0;
     state.lost_presses = 0;
     state.lost_chars = 0;
@@ -116,7 +64,7 @@ const kel_frame_input *kel_replay_frame(const kel_frame_input *live) {
 
 void kel_stop_replay(void) {
     close_stream();
-    replayed_update = false;
+    applied_frame = 0;
 }
 
 extern "C" int32_t kel_replay_start(const char *path) {
@@ -151,7 +99,6 @@ extern "C" int32_t kel_replay_start(const char *path) {
     kel_recording_released(&reader, &state);
     stream = in;
     frame = 0;
-    have_live = false;
     return 0;
 }
 
@@ -163,7 +110,4 @@ extern "C" int32_t kel_replay_stop(void) {
 
 extern "C" int32_t kel_replay_active(void) { return stream != nullptr ? 1 : 0; }
 
-extern "C" int32_t kel_live_pressed(void) {
-    if (replayed_update) return live_down ? 1 : 0;
-    return kel_first_pressed() != KEL_UNUSED ? 1 : 0;
-}
+int64_t kel_replayed_frame(void) { return applied_frame; }

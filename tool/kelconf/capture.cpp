@@ -57,10 +57,9 @@ void capture_binding(int32_t code) {
     const int button = shown_button(menu.cursor_row - 2);
     int binding = menu.cursor_column - 1;
     if (button < 0 || binding < 0 || binding > 1) return;
-    // A row never holds a gap: readers stop at the first KEL_UNUSED, so a
-    // second binding of a button without a first becomes its first.
-    if (binding == 1 && kel_bindings[button][0] == KEL_UNUSED) binding = 0;
-    kel_bindings[button][binding] = static_cast<int16_t>(code);
+    // kel_set_binding keeps the row without a gap: a second binding of a
+    // button without a first becomes its first.
+    if (kel_set_binding(button, binding, code) != 0) return;
     report_other_buttons(button, code);
 }
 
