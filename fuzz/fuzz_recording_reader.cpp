@@ -1,7 +1,8 @@
 // libFuzzer target: arbitrary bytes replayed as a recording.  Checking and
 // replaying must never crash, leak or trip a sanitizer; a file that the check
 // accepts must replay to its end without an error; and what a recorder
-// writes while it replays must itself be a recording that the check accepts.
+// writes while it replays, the replay's note given to it, must itself be a
+// recording that the check accepts, with the same note.
 #include "kelmor.h"
 
 #include <climits>
@@ -54,7 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         return 0;
     }
     if (!messages.empty()) std::abort();
+    const bool has_note = kel_replay_note() != nullptr;
+    const std::string note = has_note ? kel_replay_note() : "";
     if (kel_record_start(output_path.c_str()) != 0) std::abort();
+    if (has_note && kel_record_note(note.c_str()) != 0) {
+        std::fprintf(stderr, "the replay's note was refused: %s", messages.c_str());
+        std::abort();
+    }
     int updates = 0;
     for (; updates < kMaxUpdates && kel_replay_active() == 1; ++updates) {
         kel_update();
@@ -71,6 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (kel_init() != 0) std::abort();
     if (kel_replay_start(output_path.c_str()) != 0) {
         std::fprintf(stderr, "the recorder's own file was refused: %s", messages.c_str());
+        std::abort();
+    }
+    if ((kel_replay_note() != nullptr) != has_note || (has_note && note != kel_replay_note())) {
+        std::fprintf(stderr, "the note did not come back as it was\n");
         std::abort();
     }
     kel_replay_stop();

@@ -9,6 +9,7 @@
 // links, a mount point, a folder the saver cannot write, an owner or an
 // attribute the saver cannot give) it is rewritten in place.  A device, a
 // FIFO and whatever a /proc/*/fd link names are written through.
+#include "config_save_parts_posix.h"
 #include "descriptor_posix.h"
 #include "kel_internal.h"
 
@@ -386,3 +387,23 @@ int32_t kel_replace_file(const char *path, const std::string &text) {
         return write_through(fd.get(), S_ISREG(old.st_mode), text) == 0 && fd.close_checked() ? 0 : -1;
     return save_regular(fd.get(), old, path, text);
 }
+
+// The parts that the recorder's file shares (config_save_parts_posix.h).
+std::string kel_save_folder_of(const std::string &path) { return folder_of(path); }
+bool kel_save_through_fd_link(const char *path) { return through_fd_link(path); }
+bool kel_save_name_of_open_file(int fd, const struct stat &st, std::string *name) {
+    return name_of_open_file(fd, st, name);
+}
+void kel_save_remove_strays(const std::string &folder) { remove_strays(folder); }
+int kel_save_named_temporary(const std::string &folder, mode_t mode, std::string *name) {
+    return named_file(folder, mode, name);
+}
+int kel_save_take_over(int old_fd, const struct stat &old, int fd) {
+    switch (take_over(old_fd, old, fd)) {
+    case Outcome::done: return 0;
+    case Outcome::in_place: return 1;
+    default: return -1;
+    }
+}
+bool kel_save_refused(int error) { return refused(error); }
+void kel_save_sync_folder(const std::string &folder) { sync_folder(folder); }

@@ -5,6 +5,7 @@
 // the old file had, and rewritten in place when it cannot: other hard links,
 // a folder where no file can be made, an owner the saver cannot give.  A
 // device is written through.
+#include "config_save_parts_win.h"
 #include "handle_win.h"
 #include "kel_internal.h"
 
@@ -298,4 +299,18 @@ int32_t kel_replace_file(const char *path, const std::string &text) {
         break;
     }
     return -1;
+}
+
+// The parts that the recorder's file shares (config_save_parts_win.h).
+std::wstring kel_save_folder_of(const std::wstring &path) { return folder_of(path); }
+HANDLE kel_save_open_existing(const std::wstring &path, DWORD access) { return open_existing(path, access); }
+std::wstring kel_save_final_path(HANDLE h) { return final_path(h); }
+std::string kel_save_owner_of(HANDLE h) { return owner_of(h); }
+std::string kel_save_own_sid() { return own_sid(); }
+std::wstring kel_save_temporary_name(const std::wstring &folder) { return temporary_name(folder); }
+void kel_save_remove_strays(const std::wstring &folder) { remove_strays(folder); }
+bool kel_save_refused(DWORD error) { return refused(error); }
+DWORD kel_save_kept_attributes() { return kKeptAttributes; }
+bool kel_save_replace_with(const std::wstring &target, const std::wstring &temporary) {
+    return replace_with(target, temporary, temporary_name(folder_of(target))) == Outcome::done;
 }

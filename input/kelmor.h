@@ -948,26 +948,55 @@ KELMOR_API void kel_set_hat_directions(int32_t on);
  * with a fixed frame rate replays exactly; one whose rate varies replays
  * the same frames at its new rate, so its own timers drift from them.
  *
- * The file is text, one line per frame that changed (docs/recording-format.md);
+ * The file is text, one line per frame that changed, with a line of the
+ * game's own (kel_record_note) if it likes (docs/recording-format.md);
  * memory stays the same however long it is.  The window's quit request is
- * never recorded.  kel_init ends a running recording (its file complete)
- * and a running replay.  A start while one of the same kind runs gives -1
+ * never recorded.  kel_init ends a running recording (its file complete and
+ * in place) and a running replay.  A start while one of the same kind runs gives -1
  * with "Kelmor: a recording is already running\n" or "Kelmor: a replay is
  * already running\n"; a recording may run during a replay, and records
  * what the game reads.
  * ====================================================================== */
 
-/* From the next kel_update on, writes each frame's changes to path (the file
- * is replaced).  0, or -1 with "Kelmor: cannot record to %s: %s\n" (path and
- * the system's reason), or "Kelmor: cannot record: no file name\n" for a
- * null path.  A write that fails later stops the recording with
- * "Kelmor: recording to %s failed: %s; the recording stopped\n"; the file
- * then has no END line, and a replay refuses it. */
+/* From the next kel_update on, writes each frame's changes for path.  The
+ * recording goes to a temporary file beside path (".kel" and six letters
+ * and digits), and only kel_record_stop puts it in place of the file at
+ * path, whole and at once, as kel_save_config replaces a file: until then
+ * the old file keeps its bytes.  A recording killed before that (or left
+ * running when the game ends) leaves the old file and the temporary, which
+ * a later save or recording in that folder removes once it has not changed
+ * for a minute (a running recording marks its temporary every 20 s of
+ * kel_update).  Where a save would
+ * rewrite in place (a file the player may write in a folder the player may
+ * not, other hard links, an owner or attributes a new file cannot have),
+ * the recording goes straight to path as it runs: the old contents are gone
+ * at the start, and a killed recording leaves a file without its END line,
+ * which a replay refuses.  A device or FIFO is written as it runs.  0, or -1
+ * with "Kelmor: cannot record to %s: %s\n" (path and the system's reason),
+ * or "Kelmor: cannot record: no file name\n" for a null path.  A write that
+ * fails later stops the recording with "Kelmor: recording to %s failed:
+ * %s; the recording stopped\n": the temporary is removed and the old file
+ * keeps its bytes (a recording in place is left without its END line).
+ * kel_init stops a running recording as kel_record_stop does. */
 KELMOR_API int32_t kel_record_start(const char *path);
 
-/* Writes the END line with the count of frames recorded, and closes the
- * file.  0, or -1 when no recording runs, when a write failed earlier, or
- * with the message above when the last writes fail. */
+/* Keeps text, the game's own line (its random seed, level, version), in
+ * the recording started last; kel_replay_note gives it back.  Call it after
+ * kel_record_start and before the first kel_update that records a frame; a
+ * second call before then replaces the first note.  The text is printable
+ * ASCII, spaces and tabs, at most 1000 bytes, written as it is.  0, or -1
+ * with the note left as it was: "Kelmor: cannot note: no recording is
+ * running\n", "Kelmor: cannot note: the note goes before the first frame
+ * recorded\n", "Kelmor: cannot note: no text\n" for a null text, "Kelmor:
+ * cannot note: byte 0x%02x is not text\n" or "Kelmor: cannot note: the
+ * text is longer than 1000 bytes\n". */
+KELMOR_API int32_t kel_record_note(const char *text);
+
+/* Writes the END line with the count of frames recorded, closes the file and
+ * puts it in place of the file at the recording's path.  0, or -1 when no
+ * recording runs, when a write failed earlier, or with the message above
+ * when the last writes or the replacing fail (the old file then keeps its
+ * bytes). */
 KELMOR_API int32_t kel_record_stop(void);
 
 /* Checks the whole recording at path, reading it once from start to end, and
@@ -990,6 +1019,13 @@ KELMOR_API int32_t kel_record_stop(void);
  * the replay ends, and "Kelmor: replay of %s stopped at frame %lld: the file
  * could not be read on; every input released\n" follows the line's message. */
 KELMOR_API int32_t kel_replay_start(const char *path);
+
+/* The note of the recording that kel_replay_start accepted (kel_record_note),
+ * or NULL when it has none.  A kel_replay_start that refuses its file leaves
+ * NULL; one refused because a replay runs changes nothing.  The text stays
+ * valid until the next kel_replay_start or kel_init, also after the replay
+ * ends. */
+KELMOR_API const char *kel_replay_note(void);
 
 /* Ends the replay at once; the next update reads the devices.  0, or -1
  * when no replay runs. */

@@ -6,6 +6,8 @@
 
 #include <stdint.h>
 
+#include <cstdio>
+
 #include <SDL.h>
 
 #include "kel_frame.h"
@@ -13,6 +15,20 @@
 // First line of every recording: the format's name and its version.
 #define KEL_RECORDING_MAGIC "KELMOR_RECORDING"
 const int KEL_RECORDING_VERSION = 1;
+
+// The bytes of a line: printable ASCII, space and tab ("\r" only before the
+// line end, which the reader checks there).  A note keeps to them too.
+inline bool kel_recording_is_text(unsigned char c) { return c == '\t' || (c >= 0x20 && c < 0x7F); }
+
+// A line that begins with "#!" is a skippable line: a version-1 reader skips
+// it as a comment, a later one reads the kinds it knows (the word after
+// "#!") and skips the others.  Such lines add what does not change what
+// frames mean; a line that does needs a new version (docs/recording-format.md).
+#define KEL_RECORDING_SKIPPABLE "#!"
+// The game's note: "#!NOTE", one space or tab, then the note's bytes as they
+// are, at most KEL_RECORDING_NOTE_MAX of them.
+#define KEL_RECORDING_NOTE_KIND "NOTE"
+const int KEL_RECORDING_NOTE_MAX = 1000;
 
 // Longest line the reader takes, line end excluded.  A frame that changes
 // every key, button and axis and carries KEL_EVENTS_PER_UPDATE events stays
@@ -67,10 +83,12 @@ struct kel_recording_reader {
     int64_t frame;          // frame of the frame line in `line`
     int64_t frame_count;    // from the END line, once read
     bool ended;             // the END line was read
+    bool has_note;          // a NOTE line was read; its text is in note
+    char note[KEL_RECORDING_NOTE_MAX + 1];
     int tokens;             // offset in `line` where the frame's changes start
 };
 
-// Reads the first line and the JOYSTICK lines and stops at the first frame
+// Reads the first line and the JOYSTICK and NOTE lines and stops at the first frame
 // line or the END line.  0, or -1 with a message naming the line.
 int kel_recording_begin(kel_recording_reader *reader, SDL_RWops *stream, const char *path);
 
@@ -82,5 +100,40 @@ int kel_recording_advance(kel_recording_reader *reader, kel_recorded_state *stat
 // The joysticks of the recording's JOYSTICK lines into state, every input of
 // it released, no events.
 void kel_recording_released(const kel_recording_reader *reader, kel_recorded_state *state);
+
+// Where a recording's bytes go, one platform file each
+// (recording_file_posix.cpp, recording_file_win.cpp); one at a time.
+//
+// kel_recording_file_open: a stream to write the recording to.  Where the
+// save would replace the file at path (a regular file, or nothing there
+// yet), it is a new temporary file beside the file, named and aged by the
+// save's rules (the folder's strays are removed first), and the file at path
+// keeps its bytes until kel_recording_file_finish.  Where the save would
+// rewrite in place (no file can be made in the folder, other hard links,
+// an owner or attributes the new file cannot be given) path itself is
+// emptied and written; a device or FIFO is written through.  NULL with errno
+// saying why.
+std::FILE *kel_recording_file_open(const char *path);
+
+// Marks the temporary as written now, so that no save or recording in the
+// folder takes it for a stray while the recording runs quiet; the bytes
+// written so far go out.  0, or -1 with errno.
+int kel_recording_file_refresh(std::FILE *file);
+
+// Closes the stream and puts the temporary in the place of the file at path,
+// whole and at once (where it cannot be renamed there, its bytes are copied
+// into that file).  0, or -1 with errno; on failure the file at path keeps
+// its bytes and the temporary is removed.
+int kel_recording_file_finish(std::FILE *file);
+
+// Closes the stream after a failed write: the temporary is removed and the
+// file at path keeps its bytes; a file written in place stays as it is.
+void kel_recording_file_abandon(std::FILE *file);
+
+// Milliseconds between two kel_recording_file_refresh calls of a running
+// recording, well within the save's minute; a test makes it 0.  The clock
+// is read every 32 frames, so at 5 frames a second or more a refresh comes
+// at most 27 s after the one before.
+extern uint32_t kel_recording_refresh_ms;
 
 #endif

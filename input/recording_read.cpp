@@ -65,7 +65,7 @@ int read_line(kel_recording_reader *reader) {
             return 1;
         }
         // "\r" only before "\n"; checked there.
-        if ((c < 0x20 && c != '\t' && c != '\r') || c >= 0x7F) return fail(reader, "byte 0x%02x is not text", c);
+        if (!kel_recording_is_text(c) && c != '\r') return fail(reader, "byte 0x%02x is not text", c);
         if (reader->line_length == KEL_RECORDING_LINE_MAX)
             return fail(reader, "line longer than %d bytes", KEL_RECORDING_LINE_MAX);
         reader->line[reader->line_length++] = static_cast<char>(c);
@@ -117,13 +117,38 @@ bool parse_integer(const char *text, int64_t low, int64_t high, int64_t *value) 
     return true;
 }
 
-// Reads lines until one that is neither blank nor a comment.  1, 0 at the
-// end of the stream, -1 on a bad line.
+// A skippable line ("#!KIND ..."): the kinds this reader knows are read,
+// the others skipped.  0, or -1 on a bad line of a known kind.
+int skippable_line(kel_recording_reader *reader) {
+    const char *kind = reader->line + sizeof KEL_RECORDING_SKIPPABLE - 1;
+    const size_t kind_length = std::strcspn(kind, " \t");
+    if (kind_length != sizeof KEL_RECORDING_NOTE_KIND - 1 ||
+        std::strncmp(kind, KEL_RECORDING_NOTE_KIND, kind_length) != 0)
+        return 0;
+    if (reader->frame > 0 || reader->ended) return fail(reader, "the NOTE line comes before the first frame");
+    if (reader->has_note) return fail(reader, "a second NOTE line: a recording has one note");
+    // One space or tab after the kind; the rest of the line is the note.
+    const char *text = kind[kind_length] == '\0' ? kind + kind_length : kind + kind_length + 1;
+    const size_t length = std::strlen(text);
+    if (length > static_cast<size_t>(KEL_RECORDING_NOTE_MAX))
+        return fail(reader, "a note holds at most %d bytes", KEL_RECORDING_NOTE_MAX);
+    std::memcpy(reader->note, text, length + 1);
+    reader->has_note = true;
+    return 0;
+}
+
+// Reads lines until one that is neither blank nor a comment; reads the
+// skippable lines on the way.  1, 0 at the end of the stream, -1 on a bad
+// line.
 int next_meaningful_line(kel_recording_reader *reader) {
     for (;;) {
         const int r = read_line(reader);
         if (r <= 0) return r;
         if (has_stray_return(reader)) return fail(reader, "byte 0x0d is not text");
+        if (std::strncmp(reader->line, KEL_RECORDING_SKIPPABLE, sizeof KEL_RECORDING_SKIPPABLE - 1) == 0) {
+            if (skippable_line(reader) != 0) return -1;
+            continue;
+        }
         if (!is_blank_or_comment(reader->line)) return 1;
     }
 }
@@ -371,6 +396,8 @@ int kel_recording_begin(kel_recording_reader *reader, SDL_RWops *stream, const c
     reader->frame = 0;
     reader->frame_count = 0;
     reader->ended = false;
+    reader->has_note = false;
+    reader->note[0] = '\0';
     reader->tokens = 0;
     for (int j = 0; j < 2; ++j) {
         reader->buttons[j] = -1;

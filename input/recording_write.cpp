@@ -11,11 +11,20 @@
 #include <cstring>
 #include <string>
 
+uint32_t kel_recording_refresh_ms = 20000;
+
 namespace {
 
-std::FILE *file;  // open while a recording runs
+std::FILE *file;  // open while a recording runs (recording_file_*.cpp)
 std::string file_path;
 int64_t frames;   // frames recorded so far
+// The game's note, kept until the first frame writes it.
+bool has_note;
+char note[KEL_RECORDING_NOTE_MAX + 1];
+// When the recording's file was last marked as written (SDL_GetTicks),
+// looked at every kRefreshCheckFrames frames.
+Uint32 refreshed;
+const int64_t kRefreshCheckFrames = 32;
 // The recording's joysticks, from its first frame: open ones and their
 // button counts.
 kel_joystick_sample joysticks[2];
@@ -65,7 +74,7 @@ void put_change(const char *name, int64_t value) {
 void fail_write() {
     kel_message("Kelmor: recording to %s failed: %s; the recording stopped\n", file_path.c_str(),
                 std::strerror(errno));
-    std::fclose(file);
+    kel_recording_file_abandon(file);
     file = nullptr;
 }
 
@@ -77,7 +86,13 @@ bool write_line() {
     return ok;
 }
 
+// The lines before the first frame: the note, then the joysticks.
 void write_header(const kel_frame_input *frame) {
+    if (has_note) {
+        put(KEL_RECORDING_SKIPPABLE KEL_RECORDING_NOTE_KIND " ");
+        put(note);
+        if (!write_line()) return;
+    }
     for (int j = 0; j < KEL_JOYSTICKS; ++j) {
         joysticks[j] = kel_joystick_sample{};
         joysticks[j].hat = SDL_HAT_CENTERED;
@@ -182,6 +197,14 @@ void kel_record_frame(const kel_frame_input *frame) {
         if (file == nullptr) return;
     }
     ++frames;
+    // The clock only every few frames: an update stays as cheap as it was.
+    if (frames % kRefreshCheckFrames == 0 && SDL_GetTicks() - refreshed >= kel_recording_refresh_ms) {
+        refreshed = SDL_GetTicks();
+        if (kel_recording_file_refresh(file) != 0) {
+            fail_write();
+            return;
+        }
+    }
     length = 0;
     put_integer(frames);
     const int bare = length;
@@ -223,12 +246,14 @@ extern "C" int32_t kel_record_start(const char *path) {
         return -1;
     }
     file_path = path;
-    file = std::fopen(path, "wb");
+    file = kel_recording_file_open(path);
     if (file == nullptr) {
         kel_message("Kelmor: cannot record to %s: %s\n", path, std::strerror(errno));
         return -1;
     }
     frames = 0;
+    has_note = false;
+    refreshed = SDL_GetTicks();
     std::memset(previous_keys, 0, sizeof previous_keys);
     std::memset(raw_buttons, 0, sizeof raw_buttons);
     mouse = 0;
@@ -251,15 +276,42 @@ extern "C" int32_t kel_record_stop(void) {
     if (!write_line()) return -1;
     std::FILE *closing = file;
     file = nullptr;
-    const bool flushed = std::fflush(closing) == 0;
-    const int saved = errno;
-    const bool closed = std::fclose(closing) == 0;
-    if (!flushed || !closed) {
-        errno = flushed ? errno : saved;
+    if (kel_recording_file_finish(closing) != 0) {
         kel_message("Kelmor: recording to %s failed: %s; the recording stopped\n", file_path.c_str(),
                     std::strerror(errno));
         return -1;
     }
+    return 0;
+}
+
+extern "C" int32_t kel_record_note(const char *text) {
+    if (file == nullptr) {
+        kel_message("Kelmor: cannot note: no recording is running\n");
+        return -1;
+    }
+    if (frames > 0) {
+        kel_message("Kelmor: cannot note: the note goes before the first frame recorded\n");
+        return -1;
+    }
+    if (text == nullptr) {
+        kel_message("Kelmor: cannot note: no text\n");
+        return -1;
+    }
+    size_t n = 0;
+    for (; text[n] != '\0'; ++n) {
+        const unsigned char c = static_cast<unsigned char>(text[n]);
+        if (!kel_recording_is_text(c)) {
+            kel_message("Kelmor: cannot note: byte 0x%02x is not text\n", c);
+            return -1;
+        }
+        if (n == static_cast<size_t>(KEL_RECORDING_NOTE_MAX)) {
+            kel_message("Kelmor: cannot note: the text is longer than %d bytes\n", KEL_RECORDING_NOTE_MAX);
+            return -1;
+        }
+    }
+    std::memcpy(note, text, n);
+    note[n] = '\0';
+    has_note = true;
     return 0;
 }
 

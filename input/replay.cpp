@@ -14,6 +14,9 @@ kel_recording_reader reader;
 kel_recorded_state state;
 int64_t frame;  // updates replayed so far
 kel_frame_input replayed;
+// The note of the recording that kel_replay_start accepted last.
+bool has_note;
+char note[KEL_RECORDING_NOTE_MAX + 1];
 
 // The frame of the replay that the latest update applied, 0 for none.
 int64_t applied_frame;
@@ -65,6 +68,7 @@ const kel_frame_input *kel_replay_frame(const kel_frame_input *live) {
 void kel_stop_replay(void) {
     close_stream();
     applied_frame = 0;
+    has_note = false;
 }
 
 extern "C" int32_t kel_replay_start(const char *path) {
@@ -72,6 +76,8 @@ extern "C" int32_t kel_replay_start(const char *path) {
         kel_message("Kelmor: a replay is already running\n");
         return -1;
     }
+    // A file refused from here on leaves no note.
+    has_note = false;
     if (path == nullptr) {
         kel_message("Kelmor: cannot replay: no file name\n");
         return -1;
@@ -97,6 +103,8 @@ extern "C" int32_t kel_replay_start(const char *path) {
         return -1;
     }
     kel_recording_released(&reader, &state);
+    has_note = reader.has_note;
+    std::memcpy(note, reader.note, sizeof note);
     stream = in;
     frame = 0;
     return 0;
@@ -107,6 +115,8 @@ extern "C" int32_t kel_replay_stop(void) {
     close_stream();
     return 0;
 }
+
+extern "C" const char *kel_replay_note(void) { return has_note ? note : nullptr; }
 
 extern "C" int32_t kel_replay_active(void) { return stream != nullptr ? 1 : 0; }
 

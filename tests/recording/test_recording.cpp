@@ -4,9 +4,12 @@
 #include "fake_sdl.h"
 #include "file_text.h"
 #include "kel_test_support.h"
+#include "kel_internal.h"
 #include "kelmor.h"
 #include "started_on_fake_joysticks.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -330,6 +333,25 @@ TEST_F(Recording, TheFileReadsAsText) {
     EXPECT_EQ(messages, "");
 }
 
+// Every recording that docs/recording-format.md shows is one that a replay
+// accepts, its note included.
+TEST_F(Recording, TheFormatPagesExamplesReplay) {
+    const std::string page = read_file(fs::path(KEL_SOURCE_ROOT) / "docs/recording-format.md");
+    const std::string open = "```text\n";
+    std::vector<std::string> notes;
+    for (size_t at = page.find(open); at != std::string::npos; at = page.find(open, at + 1)) {
+        const size_t from = at + open.size();
+        const std::string file = path("example.rec");
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << page.substr(from, page.find("```", from) - from);
+        ASSERT_EQ(kel_init(), 0);
+        ASSERT_EQ(kel_replay_start(file.c_str()), 0) << messages;
+        notes.push_back(kel_replay_note() != nullptr ? kel_replay_note() : "(none)");
+        while (kel_replay_active() == 1) kel_update();
+    }
+    EXPECT_EQ(notes, (std::vector<std::string>{"(none)", "gemdropx seed 12345 level 3"}));
+    EXPECT_EQ(messages, "");
+}
+
 // A file written by hand: comments, blank lines and Windows line ends; the
 // last frames change nothing and still count.
 TEST_F(Recording, AHandWrittenRecording) {
@@ -422,6 +444,16 @@ TEST_F(Recording, BadFilesAreRefusedWhole) {
         {"a mouse button with a character", head + "1 down:KELM_BUTTONLEFT:97\nEND 1\n", 3,
          "no such event: down:KELM_BUTTONLEFT:97"},
         {"an unknown change", head + "1 KELK_a\nEND 1\n", 3, "no such change: KELK_a"},
+        {"a NOTE line after a frame", head + "1 KELK_a=1\n#!NOTE seed 1\nEND 1\n", 4,
+         "the NOTE line comes before the first frame"},
+        {"a NOTE line after the END line", "KELMOR_RECORDING 1\nEND 0\n#!NOTE seed 1\n", 3,
+         "the NOTE line comes before the first frame"},
+        {"two NOTE lines", "KELMOR_RECORDING 1\n#!NOTE seed 1\n#!NOTE seed 2\nEND 0\n", 3,
+         "a second NOTE line: a recording has one note"},
+        {"a note of 1001 bytes", "KELMOR_RECORDING 1\n#!NOTE " + std::string(1001, 'x') + "\nEND 0\n", 2,
+         "a note holds at most 1000 bytes"},
+        {"a note with a byte that is not text", "KELMOR_RECORDING 1\n#!NOTE caf\xc3\xa9\nEND 0\n", 2,
+         "byte 0xc3 is not text"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -550,6 +582,202 @@ TEST_F(Recording, KelInitEndsBoth) {
     EXPECT_EQ(kel_replay_active(), 0);
     kel_update();
     EXPECT_EQ(kel_state(KELK_a), -1);
+    EXPECT_EQ(messages, "");
+}
+
+// The game's note: kept in the recording as given, replaced until the first
+// frame, refused with its message otherwise, and given back by the replay.
+TEST_F(Recording, TheGamesNote) {
+    const std::string longest(1000, 'x'), too_long(1001, 'x');
+    const char *const kNone = nullptr;
+    const struct {
+        const char *what;
+        std::vector<const char *> notes;  // given in order before the first frame
+        std::vector<std::string> refused;  // the message of each refused note, in order
+        const char *replayed;             // kel_replay_note afterwards
+    } cases[] = {
+        {"no note", {}, {}, kNone},
+        {"a seed and a level", {"gemdropx seed 12345 level 3"}, {}, "gemdropx seed 12345 level 3"},
+        {"spaces and tabs kept as they are", {" \tseed 7\t "}, {}, " \tseed 7\t "},
+        {"an empty note", {""}, {}, ""},
+        {"1000 bytes", {longest.c_str()}, {}, longest.c_str()},
+        {"a second note replaces the first", {"first", "second"}, {}, "second"},
+        {"1001 bytes: the note before stays", {"kept", too_long.c_str()},
+         {"Kelmor: cannot note: the text is longer than 1000 bytes\n"}, "kept"},
+        {"a line end", {"a\nb"}, {"Kelmor: cannot note: byte 0x0a is not text\n"}, kNone},
+        {"a carriage return", {"a\r"}, {"Kelmor: cannot note: byte 0x0d is not text\n"}, kNone},
+        {"a DEL", {"\x7f"}, {"Kelmor: cannot note: byte 0x7f is not text\n"}, kNone},
+        {"UTF-8", {"caf\xc3\xa9"}, {"Kelmor: cannot note: byte 0xc3 is not text\n"}, kNone},
+        {"no text", {nullptr}, {"Kelmor: cannot note: no text\n"}, kNone},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = path("noted.rec");
+        ASSERT_EQ(kel_init(), 0);
+        ASSERT_EQ(kel_record_start(file.c_str()), 0);
+        messages.clear();
+        int refusals = 0;
+        for (const char *note : c.notes) refusals += kel_record_note(note) == -1 ? 1 : 0;
+        EXPECT_EQ(refusals, static_cast<int>(c.refused.size()));
+        std::string expected_messages;
+        for (const std::string &m : c.refused) expected_messages += m;
+        EXPECT_EQ(messages, expected_messages);
+        fake_sdl::set_key(SDLK_a, true);
+        kel_update();
+        fake_sdl::set_key(SDLK_a, false);
+        kel_update();
+        ASSERT_EQ(kel_record_stop(), 0);
+        // The note's line comes right after the first line.
+        const std::string text = read_file(file);
+        const std::string first = "KELMOR_RECORDING 1\n";
+        const std::string line = c.replayed != nullptr ? std::string("#!NOTE ") + c.replayed + "\n" : "";
+        EXPECT_EQ(text.substr(0, first.size() + line.size()), first + line);
+        EXPECT_EQ(text.find("#!"), c.replayed != nullptr ? first.size() : std::string::npos);
+
+        ASSERT_EQ(kel_init(), 0);
+        messages.clear();
+        ASSERT_EQ(kel_replay_start(file.c_str()), 0) << messages;
+        if (c.replayed == nullptr) {
+            EXPECT_EQ(kel_replay_note(), nullptr);
+        } else {
+            ASSERT_NE(kel_replay_note(), nullptr);
+            EXPECT_EQ(std::string(kel_replay_note()), c.replayed);
+        }
+        // The frames replay as recorded.
+        kel_update();
+        EXPECT_EQ(kel_state(KELK_a), 1);
+        kel_update();
+        EXPECT_EQ(kel_state(KELK_a), 0);
+        EXPECT_EQ(messages, "");
+    }
+}
+
+// When a note can be given, and how long kel_replay_note keeps it.
+TEST_F(Recording, WhenTheNoteIsKept) {
+    const std::string file = path("noted.rec");
+    EXPECT_EQ(kel_record_note("seed 1"), -1);
+    EXPECT_EQ(messages, "Kelmor: cannot note: no recording is running\n");
+    messages.clear();
+    ASSERT_EQ(kel_record_start(file.c_str()), 0);
+    ASSERT_EQ(kel_record_note("seed 1"), 0);
+    kel_update();
+    EXPECT_EQ(kel_record_note("seed 2"), -1);
+    EXPECT_EQ(messages, "Kelmor: cannot note: the note goes before the first frame recorded\n");
+    messages.clear();
+    ASSERT_EQ(kel_record_stop(), 0);
+    EXPECT_EQ(kel_record_note("seed 3"), -1);
+    EXPECT_EQ(messages, "Kelmor: cannot note: no recording is running\n");
+    messages.clear();
+    // A recording without frames keeps its note as well.
+    const std::string empty = path("empty.rec");
+    ASSERT_EQ(kel_record_start(empty.c_str()), 0);
+    ASSERT_EQ(kel_record_note("no frames"), 0);
+    ASSERT_EQ(kel_record_stop(), 0);
+    EXPECT_EQ(read_file(empty), "KELMOR_RECORDING 1\n#!NOTE no frames\nEND 0\n");
+
+    ASSERT_EQ(kel_replay_start(file.c_str()), 0);
+    ASSERT_NE(kel_replay_note(), nullptr);
+    EXPECT_EQ(std::string(kel_replay_note()), "seed 1");
+    // A start refused because a replay runs changes nothing ...
+    EXPECT_EQ(kel_replay_start(empty.c_str()), -1);
+    ASSERT_NE(kel_replay_note(), nullptr);
+    EXPECT_EQ(std::string(kel_replay_note()), "seed 1");
+    // ... and the note stays after the replay ends.
+    while (kel_replay_active() == 1) kel_update();
+    ASSERT_NE(kel_replay_note(), nullptr);
+    EXPECT_EQ(std::string(kel_replay_note()), "seed 1");
+    // A file refused leaves none, as does kel_init.
+    EXPECT_EQ(kel_replay_start(path("missing.rec").c_str()), -1);
+    EXPECT_EQ(kel_replay_note(), nullptr);
+    ASSERT_EQ(kel_replay_start(empty.c_str()), 0);
+    ASSERT_NE(kel_replay_note(), nullptr);
+    EXPECT_EQ(std::string(kel_replay_note()), "no frames");
+    ASSERT_EQ(kel_init(), 0);
+    EXPECT_EQ(kel_replay_note(), nullptr);
+}
+
+// Skippable lines ("#!KIND"): a NOTE line in the header is the note; kinds
+// the reader does not know are skipped wherever they stand, as a
+// version-1 reader skips every one of them.
+TEST_F(Recording, SkippableLines) {
+    const char *const kNone = nullptr;
+    const struct {
+        const char *what;
+        std::string text;
+        const char *note;
+    } cases[] = {
+        {"a tab after the kind", "KELMOR_RECORDING 1\n#!NOTE\tseed 9\nEND 1\n", "seed 9"},
+        {"the kind alone", "KELMOR_RECORDING 1\n#!NOTE\nEND 1\n", ""},
+        {"among the joystick lines, with Windows line ends",
+         "KELMOR_RECORDING 1\r\nJOYSTICK KELJ1 AXES 2 BUTTONS 4\r\n#!NOTE level 2 \r\n"
+         "JOYSTICK KELJ2 AXES 2 BUTTONS 4\r\n1 KELJ2_BUTTON3=1\r\nEND 1\r\n",
+         "level 2 "},
+        {"kinds this reader does not know, anywhere",
+         "KELMOR_RECORDING 1\n#!PADS KELJ3 arrives\n1 KELK_a=1\n#!NOTE2 x\n#!\nEND 1\n#!LATER\n", kNone},
+        {"a kind that only begins with NOTE", "KELMOR_RECORDING 1\n#!NOTES seed 1\nEND 1\n", kNone},
+        {"an indented line is a comment", "KELMOR_RECORDING 1\n  #!NOTE seed 1\nEND 1\n", kNone},
+        {"a plain comment", "KELMOR_RECORDING 1\n# NOTE seed 1\nEND 1\n", kNone},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = path("skippable.rec");
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.text;
+        ASSERT_EQ(kel_init(), 0);
+        messages.clear();
+        ASSERT_EQ(kel_replay_start(file.c_str()), 0) << messages;
+        if (c.note == nullptr) {
+            EXPECT_EQ(kel_replay_note(), nullptr);
+        } else {
+            ASSERT_NE(kel_replay_note(), nullptr);
+            EXPECT_EQ(std::string(kel_replay_note()), c.note);
+        }
+        while (kel_replay_active() == 1) kel_update();
+        EXPECT_EQ(messages, "");
+    }
+}
+
+// The old file keeps its bytes until kel_record_stop puts the new one in
+// its place; kel_init does the same.  The folder's strays of a minute go.
+TEST_F(Recording, TheOldFileStaysUntilTheNewOneIsWhole) {
+    const std::string file = path("demo.rec");
+    const std::string old = "KELMOR_RECORDING 1\n#!NOTE the old demo\n3 KELK_b=1\nEND 9\n";
+    const fs::path stray = dir_ / ".kelAbc123", young = dir_ / ".kelYng456";
+    std::ofstream(stray, std::ios::binary) << "left by a killed recording";
+    std::ofstream(young, std::ios::binary) << "maybe still written";
+    fs::last_write_time(stray, fs::file_time_type::clock::now() - std::chrono::minutes(2));
+    for (bool by_init : {false, true}) {
+        SCOPED_TRACE(by_init ? "ended by kel_init" : "ended by kel_record_stop");
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << old;
+        ASSERT_EQ(kel_record_start(file.c_str()), 0);
+        EXPECT_FALSE(fs::exists(stray));
+        for (int f = 0; f < 3000; ++f) {
+            fake_sdl::set_key(SDLK_a, f % 2 == 0);
+            kel_update();
+        }
+        EXPECT_EQ(read_file(file), old);
+        int temporaries = 0;
+        for (const auto &entry : fs::directory_iterator(dir_)) {
+            const std::string name = entry.path().filename().string();
+            if (name != "demo.rec" && entry.path() != young) {
+                EXPECT_TRUE(kel_is_temporary_name(name.c_str())) << name;
+                ++temporaries;
+            }
+        }
+        EXPECT_EQ(temporaries, 1);
+        if (by_init) {
+            ASSERT_EQ(kel_init(), 0);
+        } else {
+            ASSERT_EQ(kel_record_stop(), 0);
+        }
+        const std::string now = read_file(file);
+        EXPECT_EQ(now.substr(0, 19), "KELMOR_RECORDING 1\n");
+        EXPECT_NE(now.find("\n3000 KELK_a=0\nEND 3000\n"), std::string::npos);
+        std::vector<std::string> left;
+        for (const auto &entry : fs::directory_iterator(dir_)) left.push_back(entry.path().filename().string());
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{".kelYng456", "demo.rec"}));
+        fake_sdl::set_key(SDLK_a, false);
+    }
     EXPECT_EQ(messages, "");
 }
 
