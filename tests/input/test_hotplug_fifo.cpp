@@ -179,6 +179,25 @@ TEST_F(HotplugFifo, TheFirstOfTwoPadsLeavesAndPlayerTwoKeepsJoystickTwo) {
     ASSERT_GT(updates_until([] { return kel_pressed(kPlayer1) == 1; }), 0);
 }
 
+// Classic SDL 1.2's restart of its joysticks closes only every other open
+// one; a rescan must leave no joystick, and no device, open behind it.
+TEST_F(HotplugFifo, RescansLeaveNothingOpenBehind) {
+    ASSERT_TRUE(first_->plug());
+    ASSERT_TRUE(second_->plug());
+    START_OR_SKIP();
+    const auto open_files = [] {
+        int n = 0;
+        for (const auto &entry : fs::directory_iterator("/proc/self/fd")) n += entry.exists() ? 1 : 0;
+        return n;
+    };
+    ASSERT_EQ(kel_rescan_joysticks(), 0);
+    const int before = open_files();
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(kel_rescan_joysticks(), 0);
+    EXPECT_EQ(open_files(), before);
+    EXPECT_EQ(std::string(kel_joystick_name(0)), first_->path());
+    EXPECT_EQ(std::string(kel_joystick_name(1)), second_->path());
+}
+
 TEST_F(HotplugFifo, WithHotplugOffAPadPulledOutIsReleased) {
     ASSERT_TRUE(first_->plug());
     START_OR_SKIP();
