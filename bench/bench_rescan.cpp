@@ -56,6 +56,23 @@ void BM_Rescan(benchmark::State &state) {
 }
 BENCHMARK(BM_Rescan);
 
+// SDL's share: its joystick subsystem restarted and both pads opened, as a
+// game would do it itself.  (A game that does so leaks a joystick on
+// classic SDL 1.2 at every restart with two open: see joystick_restart.cpp.
+// The library closes them all first, as here.)
+void BM_SdlRestartAndOpen(benchmark::State &state) {
+    start_once();
+    for (auto _ : state) {
+        for (SDL_Joystick *&joystick : kel_joysticks)
+            if (joystick != nullptr) SDL_JoystickClose(joystick);
+        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+        SDL_InitSubSystem(SDL_INIT_JOYSTICK);
+        for (int d = 0; d < 2 && d < SDL_NumJoysticks(); ++d) kel_joysticks[d] = SDL_JoystickOpen(d);
+    }
+    kel_init();
+}
+BENCHMARK(BM_SdlRestartAndOpen);
+
 // An update that rescans: the one that follows a rescan (the pads are read
 // as they are now), the rescan itself included.
 void BM_UpdateAfterRescan(benchmark::State &state) {

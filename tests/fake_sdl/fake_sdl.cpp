@@ -288,6 +288,12 @@ SDL_Joystick *SDL_JoystickOpen(int device) {
     return reinterpret_cast<SDL_Joystick *>(&h);
 }
 
+// A handle the fake gave out never reaches SDL's own close.
+void SDL_JoystickClose(SDL_Joystick *handle) {
+    const int device = device_of_handle(handle);
+    if (device >= 0) devices.devices[device].open = false;
+}
+
 int SDL_JoystickOpened(int device) {
     return in_range(device, devices.device_count) && devices.devices[device].open ? 1 : 0;
 }

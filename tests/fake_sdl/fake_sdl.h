@@ -12,7 +12,7 @@
 // is queued if the filter lets it through.
 //
 // Interposed: SDL_NumJoysticks, SDL_JoystickName, SDL_JoystickOpen,
-// SDL_JoystickOpened, SDL_JoystickIndex, SDL_JoystickGetAxis,
+// SDL_JoystickClose (which closes the device at once), SDL_JoystickOpened, SDL_JoystickIndex, SDL_JoystickGetAxis,
 // SDL_JoystickNumButtons, SDL_JoystickGetButton, SDL_JoystickNumHats,
 // SDL_JoystickGetHat, SDL_GetKeyState, SDL_GetMouseState; and the library's
 // own seams for pads that come and go (input/joystick_watch.h): the restart

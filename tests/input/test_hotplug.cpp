@@ -6,6 +6,7 @@
 #include "file_text.h"
 #include "kel_test_support.h"
 #include "kelmor.h"
+#include "pads.h"
 
 #include <gtest/gtest.h>
 
@@ -394,6 +395,34 @@ TEST_F(Hotplug, NamesAndDevicesAtTheEdges) {
     ASSERT_EQ(kel_init(), 0);
     EXPECT_EQ(kel_joystick_of_device(1), 1);
     EXPECT_EQ(kel_translate_event(&press), KELJ2_BUTTON0);
+}
+
+// The guide's example game: a line when a player's pad comes or leaves, and
+// a pause while a pad that was played with is gone (examples/guide/pads.c).
+TEST_F(Hotplug, TheGuidesGameTellsPadsAndPausesWhileOneIsGone) {
+    const Scenario two = {"", false, {"Pad One", "Pad Two"}, 1, nullptr};
+    start(two);
+    pads_start();
+    int paused = -1;
+    const auto frame_says = [&paused] {
+        return printed_by([&paused] {
+            kel_update();
+            paused = pads_frame();
+        });
+    };
+    EXPECT_EQ(frame_says(), "");
+    EXPECT_EQ(paused, 0);
+    fake_sdl::unplug(0);
+    EXPECT_EQ(frame_says(), "player 1: the pad left, plug it back in\n");
+    EXPECT_EQ(paused, 1);
+    EXPECT_EQ(frame_says(), "");
+    EXPECT_EQ(paused, 1);
+    fake_sdl::plug(0, "Pad One");
+    EXPECT_EQ(frame_says(), "player 1: pad Pad One\n");
+    EXPECT_EQ(paused, 0);
+    fake_sdl::plug(2, "Pad Three");  // no joystick of the library's is free
+    EXPECT_EQ(frame_says(), "");
+    EXPECT_EQ(fake_sdl::restarts(), 3);
 }
 
 #ifndef _WIN32
