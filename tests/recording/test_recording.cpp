@@ -348,7 +348,7 @@ TEST_F(Recording, TheFormatPagesExamplesReplay) {
         notes.push_back(kel_replay_note() != nullptr ? kel_replay_note() : "(none)");
         while (kel_replay_active() == 1) kel_update();
     }
-    EXPECT_EQ(notes, (std::vector<std::string>{"(none)", "gemdropx seed 12345 level 3"}));
+    EXPECT_EQ(notes, (std::vector<std::string>{"(none)", "(none)", "gemdropx seed 12345 level 3"}));
     EXPECT_EQ(messages, "");
 }
 
