@@ -752,13 +752,14 @@ KELMOR_API int32_t kel_init(void);
  * the same name (and, among pads of one name, the same place in SDL's list)
  * gets its old joystick back, and a new pad takes the first joystick
  * without a pad.  An input of a pad that stays, held across a rescan, reads
- * held throughout when SDL reports it held after the reopen: the Linux
- * joystick driver does (it reports its state again on every open); a pad
- * that SDL reads through a FIFO or an event device reads released until it
- * reports again.  After a rescan SDL's device indexes no longer follow
- * kel_joysticks' order: kel_joystick_of_device turns an event's device into
- * Kelmor's joystick, and kel_translate_event, kel_sample_axis and the
- * update do so themselves.  Events that were in SDL's queue before a rescan
+ * held throughout when SDL reports it held after the reopen: SDL2 (under
+ * sdl12-compat) and the Linux joystick driver's js devices do; classic SDL
+ * 1.2 reads a pad through its event device where the system has one, and a
+ * FIFO pad through the FIFO, which report nothing on an open, so such an
+ * input reads released until it moves.  After a rescan SDL's device
+ * indexes no longer follow kel_joysticks' order: kel_joystick_of_device
+ * turns an event's device into Kelmor's joystick, and kel_translate_event,
+ * kel_sample_axis and the update do so themselves.  Events that were in SDL's queue before a rescan
  * name the devices as they were.  An update that rescans may allocate
  * (SDL does, to start again).
  *
@@ -768,7 +769,10 @@ KELMOR_API int32_t kel_init(void);
  * by a thread of the library's own that sleeps until something changes
  * there, so that kel_update only reads a flag).  On Windows, a failed read
  * of the pad's winmm joystick, asked four times a second by that thread.
- * Under sdl12-compat, SDL2 releases a pad that leaves itself.  A recording
+ * Under sdl12-compat, SDL2 releases a pad that leaves itself (its inputs
+ * read released), and sdl12-compat lists it until the next rescan: the
+ * library learns of the leaving from the pad's device file where it has
+ * one, else at that rescan, and its name stays until then.  A recording
  * records a pad's coming and leaving so that a replay gives the same
  * frames (docs/recording-format.md).  During a replay kel_joysticks_changed,
  * kel_joystick_name and kel_joysticks speak of the live pads.
@@ -781,11 +785,14 @@ KELMOR_API int32_t kel_init(void);
  * SDL joystick, also those the game opened itself: a game turns it on when
  * it reads its pads through the library (or reads kel_joysticks again when
  * kel_joysticks_changed says so).  A pad plugged in before it is turned on
- * is found at the next change or rescan.  Where the system tells of new
- * devices: on Linux, a device node appearing in /dev/input or /dev (a mouse
- * too) or a listed SDL_JOYSTICK_DEVICE entry appearing; on Windows, a change
- * in the number of joysticks winmm answers for, looked at once a second.
- * on is 0 (off) or any other value (on). */
+ * is found at the next change or rescan.  What rescans: on Linux, a js
+ * node coming, going or becoming readable, or an event node coming or going
+ * (a mouse's too), in /dev/input or /dev, and a listed SDL_JOYSTICK_DEVICE
+ * entry coming, going or changing; on Windows, a change in the number of
+ * joysticks winmm answers for, looked at once a second.  A FIFO listed in
+ * SDL_JOYSTICK_DEVICE without a writer makes classic SDL's joystick start,
+ * and so a rescan, wait until one comes.  on is 0 (off) or any other value
+ * (on). */
 KELMOR_API void kel_set_joystick_hotplug(int32_t on);
 
 /* Restarts SDL's joystick subsystem and gives each of Kelmor's joysticks its
@@ -1089,7 +1096,10 @@ KELMOR_API int32_t kel_record_note(const char *text);
 
 /* Writes the END line with the count of frames recorded, closes the file and
  * puts it in place of the file at the recording's path.  0, or -1 when no
- * recording runs, when a write failed earlier, or with the message above
+ * recording runs, when a write failed earlier, when the recording ended
+ * where a pad came (a FIFO or device cannot take that: "Kelmor: recording
+ * to %s stopped at frame %lld: a pad came to joystick %s, which a recording
+ * only holds in a file it can rewrite\n"), or with the message above
  * when the last writes or the replacing fail (the old file then keeps its
  * bytes). */
 KELMOR_API int32_t kel_record_stop(void);
