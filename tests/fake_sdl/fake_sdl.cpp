@@ -2,6 +2,7 @@
 
 #include "joystick_watch.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -64,18 +65,20 @@ FakePad *pad_of_device(int device) {
 
 // The pad behind a handle of the current start of SDL's joysticks; NULL for
 // anything else, and a stale handle is counted.
+// (Found by address, as cheaply as SDL finds a joystick: the benchmarks
+// count these calls.)
 FakePad *from_handle(SDL_Joystick *handle) {
-    auto *h = reinterpret_cast<FakeHandle *>(handle);
-    for (auto &generation : devices.handles)
-        for (FakeHandle &candidate : generation) {
-            if (&candidate != h) continue;
-            if (h->generation != devices.generation || !in_range(h->device, devices.device_count)) {
-                ++devices.stale_uses;
-                return nullptr;
-            }
-            return pad_of_device(h->device);
-        }
-    return nullptr;
+    const auto *first = &devices.handles[0][0];
+    const auto at = reinterpret_cast<uintptr_t>(handle);
+    const auto begin = reinterpret_cast<uintptr_t>(first);
+    const auto end = reinterpret_cast<uintptr_t>(first + kGenerations * fake_sdl::kMaxJoysticks);
+    if (at < begin || at >= end || (at - begin) % sizeof(FakeHandle) != 0) return nullptr;
+    const FakeHandle *h = reinterpret_cast<const FakeHandle *>(handle);
+    if (h->generation != devices.generation || !in_range(h->device, devices.device_count)) {
+        ++devices.stale_uses;
+        return nullptr;
+    }
+    return pad_of_device(h->device);
 }
 
 int device_of_handle(SDL_Joystick *handle) {
