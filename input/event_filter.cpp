@@ -36,14 +36,8 @@ SDL_Event held_back[kQueueSize];
 int held_back_count;
 SDL_Event taken_out[kQueueSize];
 
-struct Locked {
-    Locked() {
-        while (lock_flag.test_and_set(std::memory_order_acquire)) {
-        }
-    }
-    ~Locked() { lock_flag.clear(std::memory_order_release); }
-    Locked(const Locked &) = delete;
-    Locked &operator=(const Locked &) = delete;
+struct Locked : kel_spin_lock {
+    Locked() : kel_spin_lock(lock_flag) {}
 };
 
 bool is_down(const kel_event_record &r) {

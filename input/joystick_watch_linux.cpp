@@ -11,6 +11,7 @@
 // removed or replaced.  SDL 1.2 itself never says so: it keeps the state it
 // read last, held inputs included.
 #include "joystick_watch.h"
+#include "kel_internal.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -52,14 +53,8 @@ std::atomic<bool> news{false};
 std::vector<Folder> folders;
 std::atomic_flag lock_flag = ATOMIC_FLAG_INIT;
 
-struct Locked {
-    Locked() {
-        while (lock_flag.test_and_set(std::memory_order_acquire)) {
-        }
-    }
-    ~Locked() { lock_flag.clear(std::memory_order_release); }
-    Locked(const Locked &) = delete;
-    Locked &operator=(const Locked &) = delete;
+struct Locked : kel_spin_lock {
+    Locked() : kel_spin_lock(lock_flag) {}
 };
 
 // The file SDL reads for each of Kelmor's pads, as it was when SDL opened
