@@ -112,8 +112,8 @@ void assign_devices(int chosen[KEL_JOYSTICKS], const bool was_there[KEL_JOYSTICK
     for (bool &taken : device_taken) taken = false;
     for (int pass = 0; pass < 2; ++pass) {
         for (int j = 0; j < KEL_JOYSTICKS; ++j) {
+            // A joystick without a name never had a pad.
             if (chosen[j] >= 0 || was_there[j] != (pass == 0) || pads[j].name[0] == '\0') continue;
-            if (pass == 1 && !pads[j].stepped) continue;
             chosen[j] = device_named(pads[j]);
             if (chosen[j] >= 0) device_taken[chosen[j]] = true;
         }
@@ -194,7 +194,9 @@ void kel_check_pads(void) {
         lose_pad(j);
         changed = true;
     }
-    if (hotplug) {
+    // (A game that stopped SDL's joysticks gets no rescan, nor a message in
+    // every update that has news.)
+    if (hotplug && SDL_WasInit(SDL_INIT_JOYSTICK) != 0) {
         rescan();
         changed = true;
         change_pending = false;
@@ -202,7 +204,7 @@ void kel_check_pads(void) {
 }
 
 void kel_read_pad(int j, kel_pad_reading *reading) {
-    Pad &pad = pads[j];
+    const Pad &pad = pads[j];
     reading->handle = pad.there ? kel_joysticks[j] : nullptr;
     reading->stepped = pad.stepped;
     reading->buttons = pad.buttons;
