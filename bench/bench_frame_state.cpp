@@ -8,7 +8,7 @@
 // BM_UpdateTaps/N: taps on, with N events through the library's event filter
 // before each update (key presses and releases, half of each), as SDL's
 // driver hands them over when it queues them; BM_Update is the same set-up
-// with taps off and no events.
+// with taps off and no events, BM_UpdateHotplug the same with hot-plug on.
 #include "bench_game.h"
 #include "kelmor.h"
 
@@ -100,6 +100,21 @@ void BM_UpdateHats(benchmark::State &state) {
         state.SkipWithError("update did not poll the hats as set up");
 }
 BENCHMARK(BM_UpdateHats);
+
+// The same with hot-plug on and no pad coming or going: the update reads the
+// device watch's flag (the watch itself runs in either case).
+void BM_UpdateHotplug(benchmark::State &state) {
+    start_once();
+    kel_set_joystick_hotplug(1);
+    for (auto _ : state) {
+        kel_update();
+        benchmark::ClobberMemory();
+    }
+    kel_set_joystick_hotplug(0);
+    if (kel_joysticks_changed() != 0 || kel_state(KELJ1_RIGHT) <= 0)
+        state.SkipWithError("the pads changed, or the update did not poll as set up");
+}
+BENCHMARK(BM_UpdateHotplug);
 
 // SDL's share of an update: the event pump and the quit peek.
 void BM_SdlPumpAndPeek(benchmark::State &state) {

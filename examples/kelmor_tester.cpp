@@ -1,10 +1,12 @@
 // kelmor_tester: a live check of a key configuration.
 //
-//   kelmor_tester [--hats] [--record FILE] [--replay FILE] [configuration file]
-//                                                 default save/key.conf
+//   kelmor_tester [--hats] [--hotplug] [--record FILE] [--replay FILE]
+//                 [configuration file]           default save/key.conf
 //
 // --hats turns hat switches on (kel_set_hat_directions), so that a D-pad that
 // SDL reports as a hat drives the joystick's direction bindings.
+// --hotplug turns hot-plug on (kel_set_joystick_hotplug): pads plugged in
+// while it runs are found, and the JOYSTICK lines below tell each pad.
 // --record FILE records the session's input to FILE (kel_record_start);
 // --replay FILE plays FILE instead of the devices (kel_replay_start) and ends
 // when it ends or when a live input goes down.  Both together record what the
@@ -22,6 +24,9 @@
 //   A_BUTTON RELEASED 18       ... and was let go after 18 frames
 //   AXIS1 UPRIGHT              a direction group's direction changed
 //   AXIS1 STEP UP              a group direction became active (kel_group_pressed)
+//   JOYSTICK 1 PAD NAME        with --hotplug: joystick 1 has a pad now (at the
+//                              start too), SDL's name NAME
+//   JOYSTICK 1 NO PAD          ... and has none any more (it left)
 //
 // The window shows one box per user button, in the order of the default
 // list (A_BUTTON at the top left), filled while the button is held.  Escape or
@@ -52,6 +57,7 @@ const int kGap = 16;
 struct Shown {
     std::vector<int32_t> button_states;
     std::vector<int32_t> group_masks;
+    std::string pads[2];  // each joystick's pad name, "" for none
 };
 
 int count_names(const char *const *names) {
@@ -102,7 +108,23 @@ void report_events() {
     }
 }
 
-void report_changes(Shown &shown) {
+// The pads, when they changed: each joystick whose pad is another now.
+void report_pads(Shown &shown) {
+    for (int32_t j = 0; j < 2; ++j) {
+        const char *name = kel_joystick_name(j);
+        const std::string now = name != nullptr ? name : "";
+        if (now == shown.pads[j]) continue;
+        if (name != nullptr)
+            std::printf("JOYSTICK %d PAD %s\n", static_cast<int>(j + 1), name);
+        else
+            std::printf("JOYSTICK %d NO PAD\n", static_cast<int>(j + 1));
+        std::fflush(stdout);
+        shown.pads[j] = now;
+    }
+}
+
+void report_changes(Shown &shown, bool pads) {
+    if (pads && kel_joysticks_changed()) report_pads(shown);
     report_events();
     for (size_t i = 0; i < shown.button_states.size(); ++i) {
         const int32_t b = static_cast<int32_t>(i);
@@ -160,11 +182,12 @@ void drain_events() {
 }
 
 const char *const kUsage =
-    "usage: kelmor_tester [--hats] [--record FILE] [--replay FILE] [configuration file]\n";
+    "usage: kelmor_tester [--hats] [--hotplug] [--record FILE] [--replay FILE] [configuration file]\n";
 
 struct Options {
     const char *path = kDefaultPath;
     bool hats = false;
+    bool hotplug = false;
     const char *record = nullptr;
     const char *replay = nullptr;
 };
@@ -176,6 +199,8 @@ bool parse_options(int argc, char **argv, Options &options) {
         const std::string arg = argv[i];
         if (arg == "--hats") {
             options.hats = true;
+        } else if (arg == "--hotplug") {
+            options.hotplug = true;
         } else if ((arg == "--record" || arg == "--replay") && i + 1 < argc) {
             (arg == "--record" ? options.record : options.replay) = argv[++i];
         } else if (arg.size() > 1 && arg[0] == '-') {
@@ -226,6 +251,7 @@ int main(int argc, char **argv) {
     SDL_WM_SetCaption(kCaption, kCaption);
     if (kel_init() != 0) return fail("kel_init");
     kel_set_hat_directions(options.hats ? 1 : 0);
+    kel_set_joystick_hotplug(options.hotplug ? 1 : 0);
     // A tap shorter than a frame shows too, and so does the text typed.
     kel_set_catch_taps(1);
     kel_set_text_input(1);
@@ -247,13 +273,14 @@ int main(int argc, char **argv) {
     const int groups_named = count_names(kel_default_group_names);
     shown.button_states.assign(buttons, 0);
     shown.group_masks.assign(groups_named < kel_group_count ? groups_named : kel_group_count, 0);
+    if (options.hotplug) report_pads(shown);  // the pads at the start
 
     // The loop: one update per frame, at a steady pace measured from the
     // start so that short delays do not add up.
     Uint32 start = SDL_GetTicks();
     for (Uint32 frame = 1;; ++frame) {
         kel_update();
-        report_changes(shown);
+        report_changes(shown, options.hotplug);
         if (kel_held(KELE_QUIT) || kel_pressed(KELK_ESCAPE)) break;
         // A replay ends the tester with its own end, or on any live press.
         if (options.replay != nullptr && (kel_replay_active() == 0 || kel_live_pressed())) break;

@@ -36,14 +36,8 @@ SDL_Event held_back[kQueueSize];
 int held_back_count;
 SDL_Event taken_out[kQueueSize];
 
-struct Locked {
-    Locked() {
-        while (lock_flag.test_and_set(std::memory_order_acquire)) {
-        }
-    }
-    ~Locked() { lock_flag.clear(std::memory_order_release); }
-    Locked(const Locked &) = delete;
-    Locked &operator=(const Locked &) = delete;
+struct Locked : kel_spin_lock {
+    Locked() : kel_spin_lock(lock_flag) {}
 };
 
 bool is_down(const kel_event_record &r) {
@@ -66,20 +60,25 @@ bool record_of(const SDL_Event &event, kel_event_record *r) {
     case SDL_MOUSEBUTTONUP:
         r->index = event.button.button;
         return kel_event_slot(event) != 0;
+    // A joystick event is kept under Kelmor's joystick, not SDL's device.
     case SDL_JOYBUTTONDOWN:
-        r->which = event.jbutton.which;
+        r->which = static_cast<uint8_t>(kel_joystick_of_device(event.jbutton.which));
         r->index = event.jbutton.button;
         return kel_event_slot(event) != 0;
-    case SDL_JOYAXISMOTION:
-        r->which = event.jaxis.which;
+    case SDL_JOYAXISMOTION: {
+        const int32_t j = kel_joystick_of_device(event.jaxis.which);
+        r->which = static_cast<uint8_t>(j);
         r->index = event.jaxis.axis;
         r->value = event.jaxis.value;
-        return kel_axis_has_slots(event.jaxis.which, event.jaxis.axis);
-    case SDL_JOYHATMOTION:
-        r->which = event.jhat.which;
+        return kel_axis_has_slots(j, event.jaxis.axis);
+    }
+    case SDL_JOYHATMOTION: {
+        const int32_t j = kel_joystick_of_device(event.jhat.which);
+        r->which = static_cast<uint8_t>(j);
         r->index = event.jhat.hat;
         r->value = event.jhat.value;
-        return kel_hat_has_slots(event.jhat.which, event.jhat.hat);
+        return kel_hat_has_slots(j, event.jhat.hat);
+    }
     case SDL_ACTIVEEVENT:
         return event.active.gain == 0 && (event.active.state & SDL_APPINPUTFOCUS) != 0;
     default:

@@ -2,8 +2,10 @@
 // the quit request, and the events the filter kept since the previous update.
 #include "kel_frame.h"
 #include "kel_internal.h"
+#include "pads.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -12,11 +14,18 @@ namespace {
 const int kQuitPeekSize = 128;
 SDL_Event kel_quit_peek[kQuitPeekSize];
 
+// A joystick whose pad left reads as a pad with every input released, so
+// that what it held is let go once and then stays idle.
 void gather_joystick(int j, kel_joystick_sample *sample) {
-    SDL_Joystick *joystick = kel_joysticks[j];
-    sample->open = joystick != nullptr ? 1 : 0;
+    kel_pad_reading pad;
+    kel_read_pad(j, &pad);
+    SDL_Joystick *joystick = pad.handle;
+    sample->open = joystick != nullptr ? KEL_PAD_READ : pad.stepped ? KEL_PAD_LEFT : KEL_PAD_NONE;
     if (joystick == nullptr) {
-        sample->buttons = 0;
+        sample->axis[0] = sample->axis[1] = 0;
+        sample->hat = SDL_HAT_CENTERED;
+        sample->buttons = pad.stepped ? pad.buttons : 0;
+        std::memset(sample->button, 0, sizeof sample->button);
         return;
     }
     sample->axis[0] = SDL_JoystickGetAxis(joystick, 0);

@@ -3,6 +3,7 @@
 #include "kelmor.h"
 #include "kel_frame.h"
 #include "kel_internal.h"
+#include "pads.h"
 #include "recording.h"
 #include "slots.h"
 
@@ -205,13 +206,14 @@ void went_down(int slot, bool tap) {
     }
 }
 
-// Whether the update reads the joystick that an event comes from, and a
-// button's within the count it polls; events of other kinds pass.
+// Whether the update reads the joystick that an event comes from (not one
+// whose pad left), and a button's within the count it polls; events of other
+// kinds pass.
 bool reads_joystick_of(const kel_frame_input &frame, const kel_event_record &r) {
     if (r.type != SDL_JOYBUTTONDOWN && r.type != SDL_JOYAXISMOTION && r.type != SDL_JOYHATMOTION) return true;
     if (r.which >= KEL_JOYSTICKS) return false;
     const kel_joystick_sample &sample = frame.joysticks[r.which];
-    return sample.open != 0 && (r.type != SDL_JOYBUTTONDOWN || r.index < sample.buttons);
+    return sample.open == KEL_PAD_READ && (r.type != SDL_JOYBUTTONDOWN || r.index < sample.buttons);
 }
 
 // Walks the update's events in order.  Returns whether a key was tapped.
@@ -309,6 +311,9 @@ void kel_reset_frames(void) {
 }
 
 extern "C" void kel_update(void) {
+    // Pads that came or went first, so that this update reads them as they
+    // are now.
+    kel_check_pads();
     // A filter the game set since the previous update is chained behind
     // the library's, before this update's events are pumped.
     kel_chain_event_filter();

@@ -22,9 +22,16 @@ struct kel_event_record {
     uint16_t unicode;  // the character a key press typed, 0 for none
 };
 
+// What a joystick sample stands for: no pad since start-up (its slots stay
+// untouched), a pad read, or a pad that left (its slots stepped as released,
+// its events ignored).
+const int32_t KEL_PAD_NONE = 0;
+const int32_t KEL_PAD_READ = 1;
+const int32_t KEL_PAD_LEFT = 2;
+
 // A joystick as one update polled it.
 struct kel_joystick_sample {
-    int32_t open;     // 0 when the joystick's handle is null: its slots stay untouched
+    int32_t open;     // KEL_PAD_NONE, KEL_PAD_READ or KEL_PAD_LEFT
     int16_t axis[2];  // raw positions of axes 0 and 1
     uint8_t hat;      // hat 0 as SDL reports it (SDL_HAT_UP ...); 0 while hats are off
     int32_t buttons;  // buttons polled, 0 .. KEL_JOYSTICK_BUTTONS

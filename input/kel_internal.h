@@ -43,12 +43,29 @@ extern int32_t kel_hats_on;
 #ifdef __cplusplus
 }
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
 
 #include "kelmor.h"
+
+// A short spin lock over a flag, for what the library shares with a thread
+// (SDL's event thread, the device watch's): held for a few instructions.
+class kel_spin_lock {
+public:
+    explicit kel_spin_lock(std::atomic_flag &flag) : flag_(flag) {
+        while (flag_.test_and_set(std::memory_order_acquire)) {
+        }
+    }
+    ~kel_spin_lock() { flag_.clear(std::memory_order_release); }
+    kel_spin_lock(const kel_spin_lock &) = delete;
+    kel_spin_lock &operator=(const kel_spin_lock &) = delete;
+
+private:
+    std::atomic_flag &flag_;
+};
 
 // -1, 0 or +1 for a position of axis 0 or 1 of joystick 0 or 1 against its
 // thresholds: +1 above the positive one, -1 below the negative one (widened,

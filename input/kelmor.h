@@ -468,15 +468,17 @@ KELMOR_API void kel_set_threshold(int32_t joystick, int32_t value, int32_t direc
 
 /* Samples axis 0 or 1 of an open joystick against its thresholds: +1 right or
  * down, -1 left or up, 0 centred (also when both thresholds are passed).  A
- * joystick whose device index is not 0 or 1 samples as 0. */
+ * joystick that is neither of Kelmor's (kel_joystick_of_device of its device
+ * index gives -1) samples as 0. */
 KELMOR_API int16_t kel_sample_axis(SDL_Joystick *joystick, int32_t axis);
 
 /* Input code of the pressing side of an SDL event: a key press, a mouse or
  * joystick button press, an axis pushed beyond its threshold, or SDL_QUIT.
- * Everything else - releases, motion, axes within the thresholds, joysticks
- * other than 0 and 1, joystick buttons from KEL_JOYSTICK_BUTTONS on, mouse
- * buttons outside 1 .. KEL_MOUSE_BUTTONS, SDLK_UNKNOWN and key symbols from
- * SDLK_LAST on - gives KEL_UNUSED.
+ * A joystick event's device is Kelmor's joystick of kel_joystick_of_device.
+ * Everything else - releases, motion, axes within the thresholds, devices
+ * that are neither of Kelmor's joysticks, joystick buttons from
+ * KEL_JOYSTICK_BUTTONS on, mouse buttons outside 1 .. KEL_MOUSE_BUTTONS,
+ * SDLK_UNKNOWN and key symbols from SDLK_LAST on - gives KEL_UNUSED.
  * Hat motion does
  * too, unless kel_set_hat_directions turned hats on.  Keeps no state. */
 KELMOR_API int32_t kel_translate_event(const SDL_Event *event);
@@ -744,8 +746,11 @@ KELMOR_API int32_t kel_save_config_keeping(const char *path, const char *const *
  * Start-up
  * ====================================================================== */
 
-/* Handles of SDL joystick devices 0 and 1 as kel_init opened them, NULL where
- * none is open.  The library never closes them. */
+/* Handles of the pads of Kelmor's joysticks 0 (KELJ1_...) and 1 (KELJ2_...),
+ * NULL where none is open.  kel_init opens SDL's devices 0 and 1 here; until
+ * a rescan (below) entry j stays SDL's device j, and the library never
+ * closes them.  A rescan changes the entries: read them again whenever
+ * kel_joysticks_changed() is 1. */
 extern KELMOR_API SDL_Joystick *kel_joysticks[2];
 
 /* Zeroes every state counter, builds 10 user buttons without bindings and 2
@@ -757,6 +762,102 @@ extern KELMOR_API SDL_Joystick *kel_joysticks[2];
  * are built even then, but joysticks and thresholds are left alone. */
 KELMOR_API int32_t kel_init(void);
 
+/* ----------------------------------------------------------------------
+ * Pads that come and go
+ *
+ * SDL 1.2 finds joysticks only when its joystick subsystem starts, and
+ * keeps a pad that was pulled out as it was last read, a held button or
+ * stick side included.  The library watches the devices itself, from
+ * kel_init on:
+ *
+ * A pad that leaves is released: in the update where its device is found
+ * gone, every input of its joystick reads released (counter 0), and from
+ * then on idle, never held, until a pad is there again.  Its joystick's
+ * bindings, thresholds and hat setting stay as they are.  This holds with
+ * hot-plug on or off.  Off, nothing else happens: SDL is not restarted and
+ * kel_joysticks is left as it is (its handle still names the pad that
+ * left; the library no longer reads it).
+ *
+ * A rescan (kel_rescan_joysticks, or hot-plug) restarts SDL's joystick
+ * subsystem, which closes every joystick, the ones the game opened itself
+ * included, and opens the pads again.  Each player keeps their pad: a pad
+ * that was there keeps its joystick, a pad that left and comes back with
+ * the same name (and, among pads of one name, the same place in SDL's list)
+ * gets its old joystick back, and a new pad takes the first joystick
+ * without a pad.  An input of a pad that stays, held across a rescan, reads
+ * held throughout when SDL reports it held after the reopen: SDL2 (under
+ * sdl12-compat) and the Linux joystick driver's js devices do; classic SDL
+ * 1.2 reads a pad through its event device where the system has one, and a
+ * FIFO pad through the FIFO, which report nothing on an open, so such an
+ * input reads released until it moves.  After a rescan SDL's device
+ * indexes no longer follow kel_joysticks' order: kel_joystick_of_device
+ * turns an event's device into Kelmor's joystick, and kel_translate_event,
+ * kel_sample_axis and the update do so themselves.  Events that were in SDL's queue before a rescan
+ * name the devices as they were.  An update that rescans may allocate
+ * (SDL does, to start again).
+ *
+ * How a pad's leaving is found: on Linux, the removal or replacement of the
+ * device file that SDL opened for it (inotify on /dev/input, /dev, the
+ * folders of SDL_JOYSTICK_DEVICE's entries and the pads' own folders, read
+ * by a thread of the library's own that sleeps until something changes
+ * there, so that kel_update only reads a flag).  On Windows, a failed read
+ * of the pad's winmm joystick, asked four times a second by that thread.
+ * Under sdl12-compat, SDL2 releases a pad that leaves itself (its inputs
+ * read released), and sdl12-compat lists it until the next rescan: the
+ * library learns of the leaving from the pad's device file where it has
+ * one, else at that rescan, and its name stays until then.  A recording
+ * records a pad's coming and leaving so that a replay gives the same
+ * frames (docs/recording-format.md).  During a replay kel_joysticks_changed,
+ * kel_joystick_name and kel_joysticks speak of the live pads.
+ * ---------------------------------------------------------------------- */
+
+/* Hot-plug, off until turned on (kel_init leaves the setting alone).  While
+ * on, kel_update notices at its start, for the price of reading a flag, when
+ * joystick devices may have come or gone, and then rescans as
+ * kel_rescan_joysticks does.  Off by default because a rescan closes every
+ * SDL joystick, also those the game opened itself: a game turns it on when
+ * it reads its pads through the library (or reads kel_joysticks again when
+ * kel_joysticks_changed says so).  A pad plugged in before it is turned on
+ * is found at the next change or rescan.  What rescans: on Linux, a js
+ * node coming, going or becoming readable, or an event node coming or going
+ * (a mouse's too), in /dev/input or /dev, and a listed SDL_JOYSTICK_DEVICE
+ * entry coming, going or changing; on Windows, a change in the number of
+ * joysticks winmm answers for, looked at once a second.  A FIFO listed in
+ * SDL_JOYSTICK_DEVICE without a writer makes classic SDL's joystick start,
+ * and so a rescan, wait until one comes.  on is 0 (off) or any other value
+ * (on). */
+KELMOR_API void kel_set_joystick_hotplug(int32_t on);
+
+/* Restarts SDL's joystick subsystem and gives each of Kelmor's joysticks its
+ * pad, as described above, at once: a game without hot-plug calls it from a
+ * menu ("press a button on your pad"), for example.  The next update reads
+ * the pads as they are now and kel_joysticks_changed gives 1 there.  0, or
+ * -1 with "Kelmor: cannot rescan the joysticks: SDL's joystick subsystem is
+ * not running
+" (nothing changed) or "Kelmor: cannot restart SDL's
+ * joysticks: %s
+" with SDL's reason (no pad is open then, and every
+ * joystick that had one reads released). */
+KELMOR_API int32_t kel_rescan_joysticks(void);
+
+/* 1 in the update in which the pads changed: a rescan ran (since the
+ * previous update or in this one) or a pad was found gone; else 0.  Read
+ * kel_joysticks and kel_joystick_name again then. */
+KELMOR_API int32_t kel_joysticks_changed(void);
+
+/* SDL's name of the pad of Kelmor's joystick 0 (KELJ1_...) or 1 (KELJ2_...),
+ * or NULL when that joystick has no pad (never had one, or its pad left) and
+ * for any other index.  Classic SDL 1.2 on Linux names a device by what its
+ * driver reports and a FIFO by its path.  The text stays valid until the
+ * next rescan or kel_init. */
+KELMOR_API const char *kel_joystick_name(int32_t joystick);
+
+/* Kelmor's joystick (0 or 1) whose pad is SDL's joystick device `device` (the
+ * `which` of a joystick event), or -1 when none is.  Until a rescan it is the
+ * device itself for 0 and 1, whether or not a pad is open there; after one,
+ * the joystick whose pad it is. */
+KELMOR_API int32_t kel_joystick_of_device(int32_t device);
+
 /* ======================================================================
  * Per-frame state
  * ====================================================================== */
@@ -766,7 +867,8 @@ KELMOR_API int32_t kel_init(void);
  * Events below), advances every polled slot's counter, then every user
  * button's from its bindings, and fills the press and text queues.  Call
  * once per frame, before or after the game's own SDL_PollEvent loop: each
- * event counts in exactly one update either way.  Allocates nothing. */
+ * event counts in exactly one update either way.  Allocates nothing, except
+ * in an update that rescans the joysticks (see Pads that come and go). */
 KELMOR_API void kel_update(void);
 
 /* State counter of an input code (< 0) or a user button (>= 0), as of the
@@ -1029,7 +1131,10 @@ KELMOR_API int32_t kel_record_note(const char *text);
 
 /* Writes the END line with the count of frames recorded, closes the file and
  * puts it in place of the file at the recording's path.  0, or -1 when no
- * recording runs, when a write failed earlier, or with the message above
+ * recording runs, when a write failed earlier, when the recording ended
+ * where a pad came (a FIFO or device cannot take that: "Kelmor: recording
+ * to %s stopped at frame %lld: a pad came to joystick %s, which a recording
+ * only holds in a file it can rewrite\n"), or with the message above
  * when the last writes or the replacing fail (the old file then keeps its
  * bytes). */
 KELMOR_API int32_t kel_record_stop(void);

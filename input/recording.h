@@ -13,9 +13,14 @@
 
 #include "kel_frame.h"
 
-// First line of every recording: the format's name and its version.
+// First line of every recording: the format's name and its version.  A
+// recording is version 1 unless a joystick's pad changed during it: the
+// state KELJ1_BUTTONS=N (a pad of N buttons came to that joystick) needs
+// version 2, whose first line has the same length, so that the recorder
+// rewrites it in place when the first such change comes.
 #define KEL_RECORDING_MAGIC "KELMOR_RECORDING"
 const int KEL_RECORDING_VERSION = 1;
+const int KEL_RECORDING_PADS_VERSION = 2;
 
 // The bytes of a line: printable ASCII, space and tab ("\r" only before the
 // line end, which the reader checks there).  A note keeps to them too.
@@ -41,6 +46,8 @@ const int KEL_RECORDING_LINE_MAX = 32768;
 extern const char *const kel_recording_axis_names[2][2];
 extern const char *const kel_recording_hat_names[2];
 extern const char *const kel_recording_joystick_names[2];
+// The states of a pad's coming, by joystick: "KELJ1_BUTTONS", "KELJ2_BUTTONS".
+extern const char *const kel_recording_pad_names[2];
 
 // The frame that this update applies: live itself, or while a replay runs
 // one made from the recording, with live's quit request.
@@ -79,7 +86,9 @@ struct kel_recording_reader {
     char line[KEL_RECORDING_LINE_MAX + 1];
     int line_length;
     int64_t line_number;
-    int32_t buttons[2];     // per joystick from its JOYSTICK line; -1 when absent
+    int version;            // of the first line: 1 or 2
+    int32_t buttons[2];     // per joystick from its JOYSTICK line or its
+                            // latest BUTTONS state; -1 when absent
     int32_t axes[2];
     int64_t frame;          // frame of the frame line in `line`
     int64_t frame_count;    // from the END line, once read

@@ -14,6 +14,7 @@ const char *const kel_recording_axis_names[2][2] = {{"KELJ1_AXIS0", "KELJ1_AXIS1
                                                     {"KELJ2_AXIS0", "KELJ2_AXIS1"}};
 const char *const kel_recording_hat_names[2] = {"KELJ1_HAT", "KELJ2_HAT"};
 const char *const kel_recording_joystick_names[2] = {"KELJ1", "KELJ2"};
+const char *const kel_recording_pad_names[2] = {"KELJ1_BUTTONS", "KELJ2_BUTTONS"};
 
 namespace {
 
@@ -267,15 +268,36 @@ int value_of(const kel_recording_reader *reader, const char *text, int64_t low, 
                 static_cast<long long>(high));
 }
 
+// KELJ1_BUTTONS=N: from this frame on a pad of N buttons is the joystick's
+// (version 2): its slots are stepped, and its inputs are all up until the
+// frame's later changes.
+int apply_pad(kel_recording_reader *reader, int j, const char *name, const char *text, kel_recorded_state *state) {
+    if (reader->version < KEL_RECORDING_PADS_VERSION)
+        return fail(reader, "%s: a pad that comes during a recording needs %s %d", name, KEL_RECORDING_MAGIC,
+                    KEL_RECORDING_PADS_VERSION);
+    int64_t v = 0;
+    if (value_of(reader, text, 0, KEL_JOYSTICK_BUTTONS, name, &v) != 0) return -1;
+    reader->buttons[j] = static_cast<int32_t>(v);
+    reader->axes[j] = 2;
+    kel_joystick_sample &sample = state->joysticks[j];
+    sample = kel_joystick_sample{};
+    sample.open = KEL_PAD_READ;
+    sample.hat = SDL_HAT_CENTERED;
+    sample.buttons = static_cast<int32_t>(v);
+    return 0;
+}
+
 // NAME=VALUE: a state that holds until a later frame changes it, or a count
 // of the frame's lost events.
-int apply_state(const kel_recording_reader *reader, char *name, char *text, kel_recorded_state *state) {
+int apply_state(kel_recording_reader *reader, char *name, char *text, kel_recorded_state *state) {
     int64_t v = 0;
     if (std::strcmp(name, "dropped_presses") == 0 || std::strcmp(name, "dropped_chars") == 0) {
         if (value_of(reader, text, 0, INT32_MAX, name, &v) != 0) return -1;
         (name[8] == 'p' ? state->lost_presses : state->lost_chars) = static_cast<int32_t>(v);
         return 0;
     }
+    for (int j = 0; j < 2; ++j)
+        if (std::strcmp(name, kel_recording_pad_names[j]) == 0) return apply_pad(reader, j, name, text, state);
     Named n;
     if (resolve(reader, name, &n) != 0) return -1;
     switch (n.kind) {
@@ -355,7 +377,7 @@ int apply_event(const kel_recording_reader *reader, char **parts, int count, con
     return 0;
 }
 
-int apply_token(const kel_recording_reader *reader, char *token, kel_recorded_state *state) {
+int apply_token(kel_recording_reader *reader, char *token, kel_recorded_state *state) {
     char *equals = std::strchr(token, '=');
     if (equals != nullptr) {
         *equals = '\0';
@@ -405,12 +427,16 @@ int kel_recording_begin(kel_recording_reader *reader, SDL_RWops *stream, const c
     }
     int r = read_line(reader);
     if (r < 0) return -1;
-    char expected[32];
+    char expected[32], later[32];
     std::snprintf(expected, sizeof expected, "%s %d", KEL_RECORDING_MAGIC, KEL_RECORDING_VERSION);
-    if (r == 0 || std::strcmp(reader->line, expected) != 0) {
+    std::snprintf(later, sizeof later, "%s %d", KEL_RECORDING_MAGIC, KEL_RECORDING_PADS_VERSION);
+    reader->version = r > 0 && std::strcmp(reader->line, later) == 0 ? KEL_RECORDING_PADS_VERSION
+                                                                      : KEL_RECORDING_VERSION;
+    if (r == 0 || (std::strcmp(reader->line, expected) != 0 && std::strcmp(reader->line, later) != 0)) {
         const size_t magic = sizeof KEL_RECORDING_MAGIC - 1;
         if (r > 0 && std::strncmp(reader->line, KEL_RECORDING_MAGIC " ", magic + 1) == 0)
-            return fail(reader, "recording format %s is not %d", reader->line + magic + 1, KEL_RECORDING_VERSION);
+            return fail(reader, "recording format %s is not %d or %d", reader->line + magic + 1,
+                        KEL_RECORDING_VERSION, KEL_RECORDING_PADS_VERSION);
         return fail(reader, "not a recording: the first line is not \"%s\"", expected);
     }
     for (;;) {

@@ -18,6 +18,7 @@ namespace {
 std::FILE *file;  // open while a recording runs (recording_file_*.cpp)
 std::string file_path;
 int64_t frames;   // frames recorded so far
+int version;      // of the first line as written
 // The game's note, kept until the first frame writes it.
 bool has_note;
 char note[KEL_RECORDING_NOTE_MAX + 1];
@@ -108,10 +109,11 @@ void write_header(const kel_frame_input *frame) {
 
 // An event as the reader reads it back; nothing for an event that the step
 // would pass over (a joystick or button that the recording does not have, a
-// key without a name and without a character).
-void put_event(const kel_event_record &r) {
+// joystick whose pad left, a key without a name and without a character).
+void put_event(const kel_frame_input &frame, const kel_event_record &r) {
     const int j = r.which;
-    const bool joystick_kept = j < KEL_JOYSTICKS && joysticks[j].open != 0;
+    const bool joystick_kept =
+        j < KEL_JOYSTICKS && joysticks[j].open != 0 && frame.joysticks[j].open == KEL_PAD_READ;
     switch (r.type) {
     case SDL_KEYDOWN: {
         const char *name = slot_name(kel_key_slot(r.value));
@@ -159,6 +161,54 @@ void put_event(const kel_event_record &r) {
     default:
         break;
     }
+}
+
+// A recording of version 1 becomes one of version 2 at its first pad that
+// comes: the first line, of the same length, is written again.  A stream
+// that cannot go back (a FIFO, a device) cannot take that.
+bool become_version_2() {
+    if (version >= KEL_RECORDING_PADS_VERSION) return true;
+    char first[32];
+    const int n = std::snprintf(first, sizeof first, "%s %d\n", KEL_RECORDING_MAGIC, KEL_RECORDING_PADS_VERSION);
+    const long end = std::ftell(file);
+    if (end < 0 || std::fseek(file, 0, SEEK_SET) != 0) return false;
+    const bool written = std::fwrite(first, 1, static_cast<size_t>(n), file) == static_cast<size_t>(n);
+    if (std::fseek(file, end, SEEK_SET) != 0 || !written) return false;
+    version = KEL_RECORDING_PADS_VERSION;
+    return true;
+}
+
+// A pad that came to joystick j with another button count than the
+// recording had (or to a joystick the recording did not have): the state
+// KELJ1_BUTTONS=N, before the joystick's other changes, with its inputs up.
+// false when the recording cannot hold it.
+bool put_pad(int j, const kel_joystick_sample &now) {
+    kel_joystick_sample &was = joysticks[j];
+    if (now.open == KEL_PAD_NONE || (was.open != 0 && now.buttons == was.buttons)) return true;
+    if (!become_version_2()) return false;
+    was = kel_joystick_sample{};
+    was.open = 1;
+    was.hat = SDL_HAT_CENTERED;
+    was.buttons = now.buttons;
+    std::memset(raw_buttons[j], 0, sizeof raw_buttons[j]);
+    put_change(kel_recording_pad_names[j], now.buttons);
+    return true;
+}
+
+// A pad came and the stream cannot become version 2: the recording ends,
+// whole, with the frame before this one, and says why.
+void stop_before_pad(int j) {
+    length = 0;
+    put("END ");
+    put_integer(frames - 1);
+    if (!write_line()) return;
+    std::FILE *closing = file;
+    file = nullptr;
+    const bool finished = kel_recording_file_finish(closing) == 0;
+    kel_message("Kelmor: recording to %s stopped at frame %lld: a pad came to joystick %s, which a recording "
+                "only holds in a file it can rewrite%s\n",
+                file_path.c_str(), static_cast<long long>(frames), kel_recording_joystick_names[j],
+                finished ? "" : " (and it could not be put in place)");
 }
 
 void put_joystick(int j, const kel_joystick_sample &now) {
@@ -224,11 +274,16 @@ void kel_record_frame(const kel_frame_input *frame) {
         if ((buttons & bit) != (mouse & bit)) put_change(slot_name(kel_mouse_slot(b)), (buttons & bit) != 0);
     }
     mouse = buttons;
-    put_joystick(0, frame->joysticks[0]);
-    put_joystick(1, frame->joysticks[1]);
+    for (int j = 0; j < KEL_JOYSTICKS; ++j) {
+        if (!put_pad(j, frame->joysticks[j])) {
+            stop_before_pad(j);
+            return;
+        }
+        put_joystick(j, frame->joysticks[j]);
+    }
     if (frame->lost_presses != 0) put_change("dropped_presses", frame->lost_presses);
     if (frame->lost_chars != 0) put_change("dropped_chars", frame->lost_chars);
-    for (int32_t e = 0; e < frame->event_count; ++e) put_event(frame->events[e]);
+    for (int32_t e = 0; e < frame->event_count; ++e) put_event(*frame, frame->events[e]);
     if (length == bare) {
         length = 0;
         return;
@@ -253,6 +308,7 @@ extern "C" int32_t kel_record_start(const char *path) {
         return -1;
     }
     frames = 0;
+    version = KEL_RECORDING_VERSION;
     has_note = false;
     refreshed = SDL_GetTicks();
     std::memset(previous_keys, 0, sizeof previous_keys);

@@ -156,7 +156,9 @@ inline uint32_t kel_event_key_symbol(const SDL_Event &event) {
 }
 
 // The slot of the key, mouse button or joystick button that a press or a
-// release names; 0 for one without a slot and for every other event.
+// release names; 0 for one without a slot and for every other event.  A
+// joystick event names SDL's device, which kel_joystick_of_device turns
+// into Kelmor's joystick (the same number until a rescan).
 inline int kel_event_slot(const SDL_Event &event) {
     switch (event.type) {
     case SDL_KEYDOWN:
@@ -164,7 +166,8 @@ inline int kel_event_slot(const SDL_Event &event) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: return kel_mouse_slot(event.button.button);
     case SDL_JOYBUTTONDOWN:
-    case SDL_JOYBUTTONUP: return kel_joystick_button_slot(event.jbutton.which, event.jbutton.button);
+    case SDL_JOYBUTTONUP:
+        return kel_joystick_button_slot(kel_joystick_of_device(event.jbutton.which), event.jbutton.button);
     default: return 0;
     }
 }

@@ -3,26 +3,16 @@
 #include "kelmor.h"
 #include "kel_frame.h"
 #include "kel_internal.h"
+#include "pads.h"
 #include "recording.h"
 
 #include <cstdio>
-
-// Handles of SDL joystick devices 0 and 1, NULL where none is open; set by
-// kel_init, read by kel_update.
-SDL_Joystick *kel_joysticks[2];
 
 namespace {
 
 const int32_t kStartButtons = 10;
 const int32_t kStartGroups = 2;
 const int32_t kStartThreshold = 8192;
-
-void open_joysticks() {
-    kel_joysticks[0] = nullptr;
-    kel_joysticks[1] = nullptr;
-    // Asked again before every open, as devices may come and go.
-    for (int i = 0; i < 2 && i < SDL_NumJoysticks(); ++i) kel_joysticks[i] = SDL_JoystickOpen(i);
-}
 
 }  // namespace
 
@@ -45,7 +35,7 @@ extern "C" int32_t kel_init(void) {
     }
     // Events from here on are seen as SDL queues them.
     kel_chain_event_filter();
-    if (SDL_WasInit(SDL_INIT_JOYSTICK) != 0) open_joysticks();
+    kel_open_start_pads();
     for (int32_t j = 0; j < 2; ++j) {
         kel_set_threshold_up(j, kStartThreshold);
         kel_set_threshold_right(j, kStartThreshold);

@@ -23,7 +23,7 @@ bool below_negative(int32_t position, int32_t threshold) {
 // The negative side is tested first: it wins when both are passed, where
 // the poll (kel_axis_side) reads neither.
 int32_t translate_axis(const SDL_JoyAxisEvent &motion) {
-    const int32_t j = motion.which;
+    const int32_t j = kel_joystick_of_device(motion.which);
     if (!kel_axis_has_slots(j, motion.axis)) return KEL_UNUSED;
     const int32_t axis = motion.axis;
     const int32_t v = motion.value;
@@ -35,8 +35,10 @@ int32_t translate_axis(const SDL_JoyAxisEvent &motion) {
 // down: the vertical one of a diagonal.
 int32_t translate_hat(const SDL_JoyHatEvent &motion) {
     kel_event_record r{};
+    const int32_t j = kel_joystick_of_device(motion.which);
+    if (j < 0) return KEL_UNUSED;
     r.type = SDL_JOYHATMOTION;
-    r.which = motion.which;
+    r.which = static_cast<uint8_t>(j);
     r.index = motion.hat;
     r.value = motion.value;
     int slots[4];
@@ -72,7 +74,7 @@ extern "C" void kel_set_threshold(int32_t joystick, int32_t value, int32_t direc
 }
 
 extern "C" int16_t kel_sample_axis(SDL_Joystick *joystick, int32_t axis) {
-    const int32_t j = SDL_JoystickIndex(joystick);
+    const int32_t j = kel_joystick_of_device(SDL_JoystickIndex(joystick));
     if (!kel_axis_has_slots(j, axis)) return 0;
     return static_cast<int16_t>(kel_axis_side(j, axis, SDL_JoystickGetAxis(joystick, axis)));
 }

@@ -7,6 +7,7 @@
  * without a player. */
 #include "controls.h"
 #include "name_entry.h"
+#include "pads.h"
 #include "rebind_screen.h"
 
 #include <SDL.h>
@@ -74,6 +75,8 @@ int main(int argc, char **argv)
     /* A press shorter than a frame still counts: at a low frame rate a
      * quick tap of jump would otherwise fall between two updates. */
     kel_set_catch_taps(1);
+    /* Pads plugged in while the game runs are found. */
+    pads_start();
 
     for (frame = 0; frames < 0 || frame < frames; ++frame) {
         kel_update();
@@ -81,6 +84,11 @@ int main(int argc, char **argv)
         controls_read(&input);
         if (input.quit)
             break;
+        /* A player's pad left: the game waits until it is back. */
+        if (pads_frame()) {
+            SDL_Delay(FRAME_MS);
+            continue;
+        }
 
         if (mode == PLAYING) {
             if (input.move & KEL_DIR_LEFT) x -= 2;

@@ -39,7 +39,7 @@ check 1 "save/key.conf: cannot load"
 check 1 "missing.conf: cannot load" --hats missing.conf
 check 1 "missing.conf: cannot load" missing.conf --hats
 check 1 "save/key.conf: cannot load" --hats
-usage="usage: kelmor_tester [--hats] [--record FILE] [--replay FILE] [configuration file]"
+usage="usage: kelmor_tester [--hats] [--hotplug] [--record FILE] [--replay FILE] [configuration file]"
 check 2 "$usage" --hat missing.conf
 check 2 "$usage" one.conf two.conf
 check 2 "$usage" missing.conf --record

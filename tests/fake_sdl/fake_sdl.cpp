@@ -1,14 +1,18 @@
 #include "fake_sdl.h"
 
+#include "joystick_watch.h"
+
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace {
 
-struct FakeJoystick {
-    int index;
-    bool open;
-    bool open_called;
+struct FakePad {
+    bool plugged;
     bool open_fails;
+    int order;  // when it was plugged: SDL lists pads in this order
+    char name[64];
     Sint16 axes[fake_sdl::kMaxAxes];
     int button_count;
     Uint8 buttons[fake_sdl::kMaxButtons];
@@ -16,23 +20,80 @@ struct FakeJoystick {
     Uint8 hats[fake_sdl::kMaxHats];
 };
 
+// One of SDL's devices: a pad as SDL's joystick start-up found it.
+struct FakeDevice {
+    int pad;
+    bool open;
+    bool open_called;
+};
+
+// What SDL_JoystickOpen hands out: a device of one start of SDL's
+// joysticks.  Every start has handles of its own, so that a handle of an
+// earlier one can be told.
+struct FakeHandle {
+    int device;
+    int generation;
+};
+constexpr int kGenerations = 64;
+
 struct FakeDevices {
-    int joystick_count;
-    FakeJoystick joysticks[fake_sdl::kMaxJoysticks];
+    FakePad pads[fake_sdl::kMaxJoysticks];
+    int next_order;
+    FakeDevice devices[fake_sdl::kMaxJoysticks];
+    int device_count;
+    int generation;
+    int restarts;
+    bool restart_fails;
+    int stale_uses;
+    FakeHandle handles[kGenerations][fake_sdl::kMaxJoysticks];
+    // The watch: the pad the library opened for each of its joysticks, and
+    // what it has not been told yet.
+    int noted_pad[2];
+    int news;
     Uint8 keys[SDLK_LAST];
     Uint8 mouse;
 };
 
 FakeDevices devices;
 
-FakeJoystick *from_handle(SDL_Joystick *handle) {
-    auto *joystick = reinterpret_cast<FakeJoystick *>(handle);
-    for (FakeJoystick &candidate : devices.joysticks)
-        if (&candidate == joystick) return joystick;
-    return nullptr;
+bool in_range(int value, int limit) { return value >= 0 && value < limit; }
+
+FakePad *pad_of_device(int device) {
+    if (!in_range(device, devices.device_count)) return nullptr;
+    return &devices.pads[devices.devices[device].pad];
 }
 
-bool in_range(int value, int limit) { return value >= 0 && value < limit; }
+// The pad behind a handle of the current start of SDL's joysticks; NULL for
+// anything else, and a stale handle is counted.
+// (Found by address, as cheaply as SDL finds a joystick: the benchmarks
+// count these calls.)
+FakePad *from_handle(SDL_Joystick *handle) {
+    const auto *first = &devices.handles[0][0];
+    const auto at = reinterpret_cast<uintptr_t>(handle);
+    const auto begin = reinterpret_cast<uintptr_t>(first);
+    const auto end = reinterpret_cast<uintptr_t>(first + kGenerations * fake_sdl::kMaxJoysticks);
+    if (at < begin || at >= end || (at - begin) % sizeof(FakeHandle) != 0) return nullptr;
+    const FakeHandle *h = reinterpret_cast<const FakeHandle *>(handle);
+    if (h->generation != devices.generation || !in_range(h->device, devices.device_count)) {
+        ++devices.stale_uses;
+        return nullptr;
+    }
+    return pad_of_device(h->device);
+}
+
+int device_of_handle(SDL_Joystick *handle) {
+    return from_handle(handle) != nullptr ? reinterpret_cast<FakeHandle *>(handle)->device : -1;
+}
+
+// SDL's joystick start-up: the plugged pads in the order they were plugged.
+void list_plugged_pads() {
+    ++devices.generation;
+    devices.device_count = 0;
+    for (int order = 0; order < devices.next_order; ++order)
+        for (int p = 0; p < fake_sdl::kMaxJoysticks; ++p)
+            if (devices.pads[p].plugged && devices.pads[p].order == order)
+                devices.devices[devices.device_count++] = FakeDevice{p, false, false};
+}
 
 }  // namespace
 
@@ -40,41 +101,83 @@ namespace fake_sdl {
 
 void reset() {
     std::memset(&devices, 0, sizeof devices);
-    for (int i = 0; i < kMaxJoysticks; ++i) devices.joysticks[i].index = i;
+    for (int p = 0; p < kMaxJoysticks; ++p) std::snprintf(devices.pads[p].name, 64, "fake joystick %d", p);
+    devices.noted_pad[0] = devices.noted_pad[1] = -1;
 }
 
-void attach_joysticks(int count) { devices.joystick_count = count < kMaxJoysticks ? count : kMaxJoysticks; }
-
-void make_open_fail(int index) {
-    if (in_range(index, kMaxJoysticks)) devices.joysticks[index].open_fails = true;
+void attach_joysticks(int count) {
+    if (count > kMaxJoysticks) count = kMaxJoysticks;
+    for (int p = 0; p < kMaxJoysticks; ++p) devices.pads[p].plugged = p < count;
+    for (int p = 0; p < count; ++p) devices.pads[p].order = p;
+    devices.next_order = count;
+    list_plugged_pads();
 }
 
-bool open_called(int index) { return in_range(index, kMaxJoysticks) && devices.joysticks[index].open_called; }
-
-SDL_Joystick *handle(int index) {
-    if (!in_range(index, kMaxJoysticks)) return nullptr;
-    return reinterpret_cast<SDL_Joystick *>(&devices.joysticks[index]);
+void make_open_fail(int pad) {
+    if (in_range(pad, kMaxJoysticks)) devices.pads[pad].open_fails = true;
 }
 
-void set_axis(int index, int axis, Sint16 value) {
-    if (in_range(index, kMaxJoysticks) && in_range(axis, kMaxAxes)) devices.joysticks[index].axes[axis] = value;
+bool open_called(int device) {
+    return in_range(device, devices.device_count) && devices.devices[device].open_called;
 }
 
-void set_button_count(int index, int count) {
-    if (in_range(index, kMaxJoysticks)) devices.joysticks[index].button_count = count;
+SDL_Joystick *handle(int device) {
+    if (!in_range(device, devices.device_count)) return nullptr;
+    FakeHandle &h = devices.handles[devices.generation % kGenerations][device];
+    h = FakeHandle{device, devices.generation};
+    return reinterpret_cast<SDL_Joystick *>(&h);
 }
 
-void set_button(int index, int button, bool down) {
-    if (in_range(index, kMaxJoysticks) && in_range(button, kMaxButtons))
-        devices.joysticks[index].buttons[button] = down ? 1 : 0;
+void set_name(int pad, const char *name) {
+    if (in_range(pad, kMaxJoysticks)) std::snprintf(devices.pads[pad].name, 64, "%s", name);
 }
 
-void set_hat_count(int index, int count) {
-    if (in_range(index, kMaxJoysticks)) devices.joysticks[index].hat_count = count;
+void plug(int pad, const char *name) {
+    if (!in_range(pad, kMaxJoysticks)) return;
+    FakePad &p = devices.pads[pad];
+    const int buttons = p.button_count, hats = p.hat_count;
+    p = FakePad{};
+    p.plugged = true;
+    p.order = devices.next_order++;
+    p.button_count = buttons;
+    p.hat_count = hats;
+    set_name(pad, name);
+    devices.news |= KEL_WATCH_CHANGED;
 }
 
-void set_hat(int index, int hat, Uint8 position) {
-    if (in_range(index, kMaxJoysticks) && in_range(hat, kMaxHats)) devices.joysticks[index].hats[hat] = position;
+void unplug(int pad) {
+    if (!in_range(pad, kMaxJoysticks)) return;
+    devices.pads[pad].plugged = false;
+    devices.news |= KEL_WATCH_CHANGED;
+    for (int j = 0; j < 2; ++j)
+        if (devices.noted_pad[j] == pad) devices.news |= KEL_WATCH_GONE << j;
+}
+
+int restarts() { return devices.restarts; }
+
+void make_restart_fail(bool fail) { devices.restart_fails = fail; }
+
+int stale_uses() { return devices.stale_uses; }
+
+void set_axis(int pad, int axis, Sint16 value) {
+    if (in_range(pad, kMaxJoysticks) && in_range(axis, kMaxAxes)) devices.pads[pad].axes[axis] = value;
+}
+
+void set_button_count(int pad, int count) {
+    if (in_range(pad, kMaxJoysticks)) devices.pads[pad].button_count = count;
+}
+
+void set_button(int pad, int button, bool down) {
+    if (in_range(pad, kMaxJoysticks) && in_range(button, kMaxButtons))
+        devices.pads[pad].buttons[button] = down ? 1 : 0;
+}
+
+void set_hat_count(int pad, int count) {
+    if (in_range(pad, kMaxJoysticks)) devices.pads[pad].hat_count = count;
+}
+
+void set_hat(int pad, int hat, Uint8 position) {
+    if (in_range(pad, kMaxJoysticks) && in_range(hat, kMaxHats)) devices.pads[pad].hats[hat] = position;
 }
 
 void set_key(SDLKey key, bool down) {
@@ -90,6 +193,9 @@ bool deliver_repeat(const SDL_Event &event) {
     if (filter != nullptr && filter(&queued) == 0) return false;
     return SDL_PushEvent(&queued) == 0;
 }
+
+// The pad of SDL's device `which`, -1 for none.
+int pad_at(int which) { return in_range(which, devices.device_count) ? devices.devices[which].pad : -1; }
 
 bool deliver(const SDL_Event &event) {
     switch (event.type) {
@@ -112,13 +218,13 @@ bool deliver(const SDL_Event &event) {
         break;
     case SDL_JOYBUTTONDOWN:
     case SDL_JOYBUTTONUP:
-        set_button(event.jbutton.which, event.jbutton.button, event.type == SDL_JOYBUTTONDOWN);
+        set_button(pad_at(event.jbutton.which), event.jbutton.button, event.type == SDL_JOYBUTTONDOWN);
         break;
     case SDL_JOYAXISMOTION:
-        set_axis(event.jaxis.which, event.jaxis.axis, event.jaxis.value);
+        set_axis(pad_at(event.jaxis.which), event.jaxis.axis, event.jaxis.value);
         break;
     case SDL_JOYHATMOTION:
-        set_hat(event.jhat.which, event.jhat.hat, event.jhat.value);
+        set_hat(pad_at(event.jhat.which), event.jhat.hat, event.jhat.value);
         break;
     default:
         break;
@@ -131,57 +237,100 @@ bool deliver(const SDL_Event &event) {
 
 }  // namespace fake_sdl
 
+// The library's seams for pads that come and go, as joystick_watch.h
+// describes them: a restart lists the plugged pads; the watch tells of
+// every plug and pull, and which of the library's pads left.
+int kel_restart_sdl_joysticks(void) {
+    ++devices.restarts;
+    if (devices.restart_fails) {
+        ++devices.generation;
+        devices.device_count = 0;
+        SDL_SetError("the fake joysticks do not start");
+        return -1;
+    }
+    list_plugged_pads();
+    return 0;
+}
+
+void kel_watch_arm(void) {}
+
+SDL_Joystick *kel_watch_open(int joystick, int device) {
+    SDL_Joystick *handle = SDL_JoystickOpen(device);
+    devices.noted_pad[joystick] = handle != nullptr ? devices.devices[device].pad : -1;
+    return handle;
+}
+
+void kel_watch_forget(int joystick) { devices.noted_pad[joystick] = -1; }
+
+int kel_watch_news(void) {
+    const int news = devices.news;
+    devices.news = 0;
+    return news;
+}
+
+void kel_watch_set_hotplug(int) {}
+
 // The interposed SDL functions, with SDL 1.2's signatures.
 extern "C" {
 
-int SDL_NumJoysticks(void) { return devices.joystick_count; }
+int SDL_NumJoysticks(void) { return devices.device_count; }
 
-SDL_Joystick *SDL_JoystickOpen(int index) {
-    if (!in_range(index, devices.joystick_count)) return nullptr;
-    FakeJoystick &joystick = devices.joysticks[index];
-    joystick.open_called = true;
-    if (joystick.open_fails) return nullptr;
-    joystick.open = true;
-    return reinterpret_cast<SDL_Joystick *>(&joystick);
+const char *SDL_JoystickName(int device) {
+    FakePad *pad = pad_of_device(device);
+    return pad != nullptr ? pad->name : nullptr;
 }
 
-int SDL_JoystickOpened(int index) {
-    return in_range(index, devices.joystick_count) && devices.joysticks[index].open ? 1 : 0;
+SDL_Joystick *SDL_JoystickOpen(int device) {
+    FakePad *pad = pad_of_device(device);
+    if (pad == nullptr) return nullptr;
+    devices.devices[device].open_called = true;
+    if (pad->open_fails) return nullptr;
+    devices.devices[device].open = true;
+    FakeHandle &h = devices.handles[devices.generation % kGenerations][device];
+    h = FakeHandle{device, devices.generation};
+    return reinterpret_cast<SDL_Joystick *>(&h);
 }
 
-int SDL_JoystickIndex(SDL_Joystick *handle) {
-    FakeJoystick *joystick = from_handle(handle);
-    return joystick != nullptr ? joystick->index : -1;
+// A handle the fake gave out never reaches SDL's own close.
+void SDL_JoystickClose(SDL_Joystick *handle) {
+    const int device = device_of_handle(handle);
+    if (device >= 0) devices.devices[device].open = false;
 }
+
+int SDL_JoystickOpened(int device) {
+    return in_range(device, devices.device_count) && devices.devices[device].open ? 1 : 0;
+}
+
+int SDL_JoystickIndex(SDL_Joystick *handle) { return device_of_handle(handle); }
 
 Sint16 SDL_JoystickGetAxis(SDL_Joystick *handle, int axis) {
-    FakeJoystick *joystick = from_handle(handle);
-    return joystick != nullptr && in_range(axis, fake_sdl::kMaxAxes) ? joystick->axes[axis] : 0;
+    FakePad *pad = from_handle(handle);
+    return pad != nullptr && in_range(axis, fake_sdl::kMaxAxes) ? pad->axes[axis] : 0;
 }
 
 int SDL_JoystickNumButtons(SDL_Joystick *handle) {
-    FakeJoystick *joystick = from_handle(handle);
-    return joystick != nullptr ? joystick->button_count : -1;
+    FakePad *pad = from_handle(handle);
+    return pad != nullptr ? pad->button_count : -1;
 }
 
 Uint8 SDL_JoystickGetButton(SDL_Joystick *handle, int button) {
-    FakeJoystick *joystick = from_handle(handle);
-    return joystick != nullptr && in_range(button, fake_sdl::kMaxButtons) ? joystick->buttons[button] : 0;
+    FakePad *pad = from_handle(handle);
+    return pad != nullptr && in_range(button, fake_sdl::kMaxButtons) ? pad->buttons[button] : 0;
 }
 
 int SDL_JoystickNumHats(SDL_Joystick *handle) {
-    FakeJoystick *joystick = from_handle(handle);
-    return joystick != nullptr ? joystick->hat_count : -1;
+    FakePad *pad = from_handle(handle);
+    return pad != nullptr ? pad->hat_count : -1;
 }
 
 Uint8 SDL_JoystickGetHat(SDL_Joystick *handle, int hat) {
-    FakeJoystick *joystick = from_handle(handle);
-    if (joystick == nullptr) return 0;
-    if (!in_range(hat, joystick->hat_count) || !in_range(hat, fake_sdl::kMaxHats)) {
-        SDL_SetError("Joystick only has %d hats", joystick->hat_count);
+    FakePad *pad = from_handle(handle);
+    if (pad == nullptr) return 0;
+    if (!in_range(hat, pad->hat_count) || !in_range(hat, fake_sdl::kMaxHats)) {
+        SDL_SetError("Joystick only has %d hats", pad->hat_count);
         return 0;
     }
-    return joystick->hats[hat];
+    return pad->hats[hat];
 }
 
 Uint8 *SDL_GetKeyState(int *numkeys) {

@@ -354,7 +354,7 @@ TEST_F(Recording, TheFormatPagesExamplesReplay) {
         notes.push_back(kel_replay_note() != nullptr ? kel_replay_note() : "(none)");
         while (kel_replay_active() == 1) kel_update();
     }
-    EXPECT_EQ(notes, (std::vector<std::string>{"(none)", "gemdropx seed 12345 level 3"}));
+    EXPECT_EQ(notes, (std::vector<std::string>{"(none)", "(none)", "gemdropx seed 12345 level 3"}));
     EXPECT_EQ(messages, "");
 }
 
@@ -406,7 +406,13 @@ TEST_F(Recording, BadFilesAreRefusedWhole) {
         {"empty", "", 1, "not a recording: the first line is not \"KELMOR_RECORDING 1\""},
         {"a configuration file", "A_BUTTON = KELK_z\n", 1,
          "not a recording: the first line is not \"KELMOR_RECORDING 1\""},
-        {"another version", "KELMOR_RECORDING 2\nEND 0\n", 1, "recording format 2 is not 1"},
+        {"another version", "KELMOR_RECORDING 3\nEND 0\n", 1, "recording format 3 is not 1 or 2"},
+        {"a pad that comes in version 1", head + "1 KELJ2_BUTTONS=12\nEND 1\n", 3,
+         "KELJ2_BUTTONS: a pad that comes during a recording needs KELMOR_RECORDING 2"},
+        {"a pad of 21 buttons", "KELMOR_RECORDING 2\n1 KELJ2_BUTTONS=21\nEND 1\n", 2,
+         "value 21 of KELJ2_BUTTONS is not 0 .. 20"},
+        {"a button beyond the pad's count", "KELMOR_RECORDING 2\n1 KELJ2_BUTTONS=2\n2 KELJ2_BUTTON2=1\nEND 2\n", 3,
+         "KELJ2_BUTTON2: joystick KELJ2 has 2 buttons"},
         {"no END line", head + "1 KELK_a=1\n2 KELK_a=0\n", 5, "the recording ends without its END line"},
         {"only the first line", "KELMOR_RECORDING 1\n", 2, "the recording ends without its END line"},
         {"cut inside the END line", head + "1 KELK_a=1\nEND 3", 4, "the file ends inside a line: it was cut short"},

@@ -53,6 +53,32 @@ TEST_F(MenuLayout, RowsFollowShownButtonsAndJoysticks) {
     }
 }
 
+// A pad that comes while the tool runs gets its threshold row before Save
+// and Quit; a cursor there stays on the row it was on, and rows never go.
+TEST_F(MenuLayout, ThresholdRowsForPadsThatCome) {
+    const struct {
+        int at_start, cursor, added;
+        std::string kinds;
+        int cursor_after;
+    } cases[] = {
+        {0, 3, 1, "LFBTSQ", 4},   // on Save
+        {0, 4, 2, "LFBTTSQ", 6},  // on Quit
+        {0, 2, 2, "LFBTTSQ", 2},  // on the button row
+        {1, 4, 2, "LFBTTSQ", 5},
+        {2, 5, 1, "LFBTTSQ", 5},  // no fewer
+        {1, 3, 3, "LFBTTSQ", 3},  // at most two
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kinds + " from " + std::to_string(c.at_start));
+        setup_menu({0}, c.at_start);
+        menu.cursor_row = c.cursor;
+        menu_add_threshold_rows(c.added);
+        EXPECT_EQ(row_kinds(), c.kinds);
+        EXPECT_EQ(menu.cursor_row, c.cursor_after);
+        EXPECT_EQ(threshold_joystick(3), 0);
+    }
+}
+
 TEST_F(MenuLayout, WalkStopsAtTheEndOfTheNameListOrOfTheTable) {
     for (int b = 0; b < 10; ++b) ASSERT_EQ(kel_add_binding(b, KELK_a), 0);
     const char *three[] = {"A_BUTTON", "B_BUTTON", "C_BUTTON", nullptr};

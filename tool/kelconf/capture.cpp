@@ -114,7 +114,8 @@ void calibrate_joystick(const SDL_Event *event) {
     assert(joy < 2);
     if (joy < 0 || joy > 1) return;
 
-    if (event->type == SDL_JOYAXISMOTION && event->jaxis.which == joy && event->jaxis.axis < 2) {
+    if (event->type == SDL_JOYAXISMOTION && kel_joystick_of_device(event->jaxis.which) == joy &&
+        event->jaxis.axis < 2) {
         CalibrationRecord &record = calibration[joy][event->jaxis.axis];
         const int16_t v = event->jaxis.value;
         if (v > record.maximum) record.maximum = v;

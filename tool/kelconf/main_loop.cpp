@@ -21,6 +21,11 @@ namespace {
 NameLists tool_names;
 std::string tool_path;
 
+// The name of each joystick's pad as the console last told it; "" for none.
+std::string pad_names[2];
+// How often the loop looks for pads that came or went while no event comes.
+const Uint32 kPadCheckMs = 10;
+
 // Drivers that show the player nothing: classic SDL's text-mode ones and
 // SDL2's (under sdl12-compat) that draw into memory.  Taken only when the
 // user asked for one through SDL_VIDEODRIVER.
@@ -58,6 +63,39 @@ int count_open_joysticks() {
     int count = 0;
     while (count <= 1 && count < SDL_NumJoysticks() && SDL_JoystickOpened(count)) ++count;
     return count;
+}
+
+// The console's lines for pads that came or went since it last told them,
+// and a threshold row for each joystick that has had a pad.
+void tell_pads() {
+    int highest = menu.joystick_count;
+    for (int32_t j = 0; j < 2; ++j) {
+        const char *name = kel_joystick_name(j);
+        const std::string now = name != nullptr ? name : "";
+        if (now == pad_names[j]) continue;
+        if (!pad_names[j].empty()) std::printf("joystick removed: %s\n", pad_names[j].c_str());
+        if (!now.empty()) std::printf("joystick plugged in: %s\n", now.c_str());
+        pad_names[j] = now;
+        if (!now.empty() && j + 1 > highest) highest = j + 1;
+    }
+    menu_add_threshold_rows(highest);
+}
+
+// SDL_WaitEvent as SDL 1.2 does it (pump, take one, wait 10 ms), with the
+// library's update in between, which finds pads that come and go.  1 with
+// an event, 0 when the pads changed (the menu is drawn again), -1 when SDL
+// cannot give events.
+int wait_for_event(SDL_Event *event) {
+    for (;;) {
+        kel_update();
+        if (kel_joysticks_changed()) {
+            tell_pads();
+            return 0;
+        }
+        const int n = SDL_PeepEvents(event, 1, SDL_GETEVENT, SDL_ALLEVENTS);
+        if (n != 0) return n > 0 ? 1 : -1;
+        SDL_Delay(kPadCheckMs);
+    }
 }
 
 // The first font of the list that opens; none when no listed font does.
@@ -132,6 +170,10 @@ int start_tool(const CommandLine &line) {
     if (screen == nullptr) return no_display();
     TTF_Init();
     kel_init();
+    // The tool opens no joystick of its own, so that restarting SDL's
+    // joysticks for a pad that comes takes nothing from it.
+    kel_set_joystick_hotplug(1);
+    for (int32_t j = 0; j < 2; ++j) pad_names[j] = kel_joystick_name(j) != nullptr ? kel_joystick_name(j) : "";
 
     const int joysticks = count_open_joysticks();
     std::printf("%d joysticks detected\n", joysticks);
@@ -195,11 +237,14 @@ int run_main_loop() {
         if (status_clear) menu.status[0] = '\0';
         status_clear = 1;
         SDL_Event event;
-        if (SDL_WaitEvent(&event) == 0) {
+        const int got = wait_for_event(&event);
+        if (got < 0) {
             std::printf("cannot wait for events: %s\n", SDL_GetError());
             return 1;
         }
-        if (handle_event(event, SDL_GetTicks())) return 0;
+        // The status line stays when only the pads changed.
+        if (got == 0) status_clear = 0;
+        if (got > 0 && handle_event(event, SDL_GetTicks())) return 0;
     }
 }
 

@@ -19,7 +19,7 @@ struct MenuState {
     int cursor_column;  // 1 or 2: binding (column - 1) on a user-button row
     int language;       // 0 English, 1 Japanese
     int capture;        // 1 while capture mode is on
-    int last_row;       // row of "Quit"; fixed at start-up
+    int last_row;       // row of "Quit"; one further for each threshold row added
     char status[256];   // line drawn below the menu
     int joystick_count; // 0, 1 or 2
     const char *const *button_names;  // user-button names in row order
@@ -52,6 +52,11 @@ void walk_shown_buttons(Visit &&visit) {
     for (int32_t i = 0; names != nullptr && names[i] != nullptr && i < kel_button_count; ++i)
         if ((menu.every_button_row || kel_bindings[i][0] != KEL_UNUSED) && visit(i)) return;
 }
+
+// A threshold row for each of joystick_count joysticks (at most 2): rows
+// for joysticks whose pad came while the tool runs; rows are never taken
+// away.
+void menu_add_threshold_rows(int joystick_count);
 
 int shown_button_count();
 

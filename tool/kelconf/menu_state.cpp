@@ -77,3 +77,15 @@ bool is_button_row(int row) { return row >= 2 && row < menu.last_row - menu.joys
 bool is_threshold_row(int row) { return row > menu.last_row - menu.joystick_count - 2 && row < menu.last_row - 1; }
 
 int threshold_joystick(int row) { return row - (menu.last_row - menu.joystick_count - 2) - 1; }
+
+void menu_add_threshold_rows(int joystick_count) {
+    if (joystick_count > 2) joystick_count = 2;
+    const int added = joystick_count - menu.joystick_count;
+    if (added <= 0) return;
+    // The new rows go in before Save and Quit; a cursor there stays on them.
+    if (menu.cursor_row >= menu.last_row - 1) menu.cursor_row += added;
+    menu.joystick_count = joystick_count;
+    menu.last_row += added;
+    if (menu.screen == nullptr) menu.shown_rows = menu.last_row + 1;
+    scroll_to_cursor();
+}
