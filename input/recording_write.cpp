@@ -204,11 +204,13 @@ void stop_before_pad(int j) {
     if (!write_line()) return;
     std::FILE *closing = file;
     file = nullptr;
-    const bool finished = kel_recording_file_finish(closing) == 0;
+    std::string why;
+    const bool finished = kel_recording_file_finish(closing, &why) == 0;
     kel_message("Kelmor: recording to %s stopped at frame %lld: a pad came to joystick %s, which a recording "
-                "only holds in a file it can rewrite%s\n",
+                "only holds in a file it can rewrite%s%s%s\n",
                 file_path.c_str(), static_cast<long long>(frames), kel_recording_joystick_names[j],
-                finished ? "" : " (and it could not be put in place)");
+                finished ? "" : " (and it could not be put in place: ", finished ? "" : why.c_str(),
+                finished ? "" : ")");
 }
 
 void put_joystick(int j, const kel_joystick_sample &now) {
