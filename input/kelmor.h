@@ -84,7 +84,7 @@
 #define KEL_SLOT_COUNT 400      /* slots 0 .. 399; input code = -slot */
 #define KEL_JOYSTICK_STRIDE 30  /* slots from joystick 1 to joystick 2 */
 #define KEL_JOYSTICK_BUTTONS 20 /* buttons 0 .. 19 of a joystick have slots */
-#define KEL_MOUSE_BUTTONS 5     /* mouse buttons 1 .. 5 have (4, 5: wheel) */
+#define KEL_MOUSE_BUTTONS 5     /* mouse buttons 1 .. 5 (4 and 5: the wheel) */
 
 #ifdef __cplusplus
 extern "C" {
@@ -103,12 +103,13 @@ extern "C" {
  * the message and must not call back into the library.
  *
  * Messages without a line end, as the file format's readers have always seen
- * them: "Kelmor: SDL not inited yet", "Kelmor: Broken event filter?", "Kelmor:
- * illegal button addid %d", "Kelmor: too long line read", "Kelmor: invalid
- * KELCONFIG: %s" and "unknown axis: %d" (which has no prefix either). Every
- * other message ends with "\n". A handler sees each message whole, so a game
- * that logs with line ends adds its own to those six. A message that cannot be
- * formatted is given as "Kelmor: message could not be formatted\n". */
+ * them: "Kelmor: SDL not inited yet", "Kelmor: Broken event filter?",
+ * "Kelmor: illegal button addid %d", "Kelmor: too long line read",
+ * "Kelmor: invalid KELCONFIG: %s" and "unknown axis: %d" (which has no prefix
+ * either). Every other message ends with "\n". A handler sees each message
+ * whole, so a game that logs with line ends adds its own to those six. A
+ * message that cannot be formatted is given as
+ * "Kelmor: message could not be formatted\n". */
 KELMOR_API void kel_set_message_handler(void (*handler)(const char *text, void *data),
                                         void *data);
 
@@ -116,8 +117,7 @@ KELMOR_API void kel_set_message_handler(void (*handler)(const char *text, void *
  * Start-up
  * ====================================================================== */
 
-/* Starts the library, or starts it again: tables, key names, joysticks and
- * thresholds.
+/* Starts the library, or starts it again.
  *
  * Zeroes every state counter, builds 10 user buttons without bindings and 2
  * unset groups (releasing earlier tables only once the new ones are built),
@@ -197,17 +197,16 @@ KELMOR_API void kel_update(void);
 
 #define KEL_EVENTS_PER_UPDATE 256 /* events kept between two updates */
 
-/* Taps: counts an input that went down and up again between two updates, off
- * until turned on.
+/* Taps: an input down and up again between two updates still counts.
  *
- * kel_init leaves the setting alone. While on, an input that went down since
- * the previous update counts as active in this update even when it is up again
- * by then: keys, mouse buttons, joystick buttons, joystick directions (an axis
- * event beyond the threshold) and, with kel_set_hat_directions on, hat
- * directions. On the following update it reads as released, unless it is still
- * held. Two taps of one input between two updates give one press; so does an
- * input released and pressed again between two updates while it was held, which
- * reads as held throughout.
+ * Off until turned on; kel_init leaves the setting alone. While on, an input
+ * that went down since the previous update counts as active in this update even
+ * when it is up again by then: keys, mouse buttons, joystick buttons, joystick
+ * directions (an axis event beyond the threshold) and, with
+ * kel_set_hat_directions on, hat directions. On the following update it reads
+ * as released, unless it is still held. Two taps of one input between two
+ * updates give one press; so does an input released and pressed again between
+ * two updates while it was held, which reads as held throughout.
  *
  * A press after a tap is a press: an input that was active in an update only
  * through a tap (up again when that update polled) and that goes down again
@@ -246,8 +245,9 @@ KELMOR_API void kel_set_catch_taps(int32_t on);
  * frames inactive. Zeroed by kel_init, advanced by kel_update. */
 extern KELMOR_API int32_t kel_slot_counters[KEL_SLOT_COUNT];
 
-/* State counter of an input code (< 0) or a user button (>= 0), as
- * kel_slot_counters counts.
+/* State counter of an input code (< 0) or a user button (>= 0).
+ *
+ * It counts as kel_slot_counters does.
  *
  * 0 for a code outside -399 .. -1 and 0 .. kel_button_count - 1, for which the
  * predicates and kel_repeat below all give 0 as well. A slot that kel_update
@@ -271,8 +271,9 @@ KELMOR_API int32_t kel_idle(int32_t code);
  * and interval below 1 count as 1. */
 KELMOR_API int32_t kel_repeat(int32_t code, int32_t delay, int32_t interval);
 
-/* Wheel notches of the latest update: up positive, down negative, each notch
- * one.
+/* Wheel notches of the latest update: up positive, down negative.
+ *
+ * Each notch counts one.
  *
  * A notch reaches SDL as a press and a release of mouse button 4 or 5 at once,
  * so the polled state never shows it: whether taps are on or off, every update
@@ -293,8 +294,7 @@ KELMOR_API int32_t kel_wheel(void);
  * with the next one.
  * ---------------------------------------------------------------------- */
 
-/* The inputs pressed in the latest update, in the order they went down: one
- * code per call, then KEL_UNUSED.
+/* The inputs pressed in the latest update, one per call, in order.
  *
  * Each call gives the next input code whose counter reads 1: first in the order
  * of their first down event, then those that became active without an event the
@@ -306,8 +306,7 @@ KELMOR_API int32_t kel_wheel(void);
  * reads 1 and never comes. */
 KELMOR_API int32_t kel_next_pressed(void);
 
-/* The user buttons pressed in the latest update, in order: one index per call,
- * then KEL_UNUSED.
+/* The user buttons pressed in the latest update, one per call, in order.
  *
  * Each call gives the next user button that reads pressed (its counter reads
  * 1), in the order of the first down events of its bindings as kel_next_pressed
@@ -317,8 +316,7 @@ KELMOR_API int32_t kel_next_pressed(void);
  * as they stand at the call. */
 KELMOR_API int32_t kel_next_button_press(void);
 
-/* Text input: turns SDL's Unicode translation on or off, and gives the
- * characters typed.
+/* Text input: SDL's Unicode translation, and the characters typed.
  *
  * kel_set_text_input: on turns on SDL's Unicode translation
  * (SDL_EnableUNICODE(1)), 0 gives back the setting the game had before it was
@@ -360,20 +358,19 @@ extern KELMOR_API const char *kel_key_names[KEL_SLOT_COUNT];
  * table. */
 KELMOR_API void kel_init_key_names(void);
 
-/* Input code of an input's name: the slot whose name equals name exactly
- * (case-sensitive).
+/* Input code of an input's name.
  *
- * KEL_UNUSED when none does; never returns 0. name must not be NULL. It looks
- * names up through an index of the library's own names that kel_init_key_names
- * builds, in constant time on average. */
+ * The slot whose name equals name exactly (case-sensitive); KEL_UNUSED when
+ * none does; never returns 0. name must not be NULL. It looks names up through
+ * an index of the library's own names that kel_init_key_names builds, in
+ * constant time on average. */
 KELMOR_API int32_t kel_code_by_name(const char *name);
 
-/* Name of an input code ("KELK_a", "KELJ1_UP", "KEL_UNUSED"), the checked form
- * of kel_key_names[-code].
+/* Name of an input code ("KELK_a", "KELJ1_UP", "KEL_UNUSED").
  *
- * NULL for a code whose slot has no name or that lies outside -399 .. 0. Only
- * codes with a name can be bound to a user button, since the configuration file
- * names every binding. */
+ * The checked form of kel_key_names[-code]: NULL for a code whose slot has no
+ * name or that lies outside -399 .. 0. Only codes with a name can be bound to a
+ * user button, since the configuration file names every binding. */
 KELMOR_API const char *kel_input_name(int32_t code);
 
 /* Kinds of input, as kel_input_kind gives them. */
@@ -440,12 +437,13 @@ KELMOR_API int32_t kel_resize_groups(int32_t count);
  *
  * Grows the table by doubling when the index lies beyond it. Adding KEL_UNUSED
  * succeeds and adds nothing while the row has room. 0, or -1 with the tables
- * unchanged and a message: a code of 0 or above or below -399 ("Kelmor: illegal
- * button addid %d", no line end), a code whose slot has no name, which the
- * configuration file could not hold ("Kelmor: input code %d has no name\n"), a
- * negative user-button index ("Kelmor: illegal user button %d\n"), a full row
- * ("Kelmor: too many buttons in user button %d\n") or no memory ("Kelmor: out
- * of memory\n"). */
+ * unchanged and a message: a code of 0 or above or below -399
+ * ("Kelmor: illegal button addid %d", no line end), a code whose slot has no
+ * name, which the configuration file could not hold
+ * ("Kelmor: input code %d has no name\n"), a negative user-button index
+ * ("Kelmor: illegal user button %d\n"), a full row
+ * ("Kelmor: too many buttons in user button %d\n") or no memory
+ * ("Kelmor: out of memory\n"). */
 KELMOR_API int32_t kel_add_binding(int32_t button, int32_t code);
 
 /* Puts code at position 0 .. 7 of a user button's binding row.
@@ -458,9 +456,9 @@ KELMOR_API int32_t kel_add_binding(int32_t button, int32_t code);
  *
  * 0, or -1 with the row unchanged and a message: button not in 0 ..
  * kel_button_count - 1 ("Kelmor: illegal user button %d\n"), position not in 0
- * .. 7 ("Kelmor: illegal binding position %d\n"), code out of range ("Kelmor:
- * illegal binding code %d\n") or without a name ("Kelmor: input code %d has no
- * name\n"). */
+ * .. 7 ("Kelmor: illegal binding position %d\n"), code out of range
+ * ("Kelmor: illegal binding code %d\n") or without a name
+ * ("Kelmor: input code %d has no name\n"). */
 KELMOR_API int32_t kel_set_binding(int32_t button, int32_t position, int32_t code);
 
 /* Number of bindings of a user button, 0 .. 8; 0 for an index outside 0 ..
@@ -483,10 +481,10 @@ extern KELMOR_API const char *const kel_direction_names[16];
 
 /* Stores the four entries of a direction group.
  *
- * Grows the table by doubling when the index lies beyond it ("Kelmor: out of
- * memory\n" and nothing stored when it cannot). A negative group index is
- * ignored, and so is an entry outside -399 .. 32767 (that entry keeps its
- * value). */
+ * Grows the table by doubling when the index lies beyond it
+ * ("Kelmor: out of memory\n" and nothing stored when it cannot). A negative
+ * group index is ignored, and so is an entry outside -399 .. 32767 (that entry
+ * keeps its value). */
 KELMOR_API void kel_set_group(int32_t group, int32_t up, int32_t right, int32_t down, int32_t left);
 
 /* Presets: kel_set_group with the arrow keys, h j k l, w a s d, or the
@@ -502,19 +500,20 @@ KELMOR_API void kel_set_group_joystick2(int32_t group);
  * kel_group_count - 1. */
 KELMOR_API int32_t kel_group_complete(int32_t group);
 
-/* Direction mask 0 .. 15 of a group from the current state counters: UP if its
- * up entry is held, DOWN, LEFT and RIGHT likewise.
+/* Direction mask 0 .. 15 of a group: the directions whose entries are held.
  *
- * A group index outside the table gives 0; an entry naming no user button
- * counts as not held. */
+ * From the current state counters: UP if its up entry is held, DOWN, LEFT and
+ * RIGHT likewise. A group index outside the table gives 0; an entry naming no
+ * user button counts as not held. */
 KELMOR_API int32_t kel_group_state(int32_t group);
 
-/* Direction mask of a group's entries that became active in the latest update,
- * for a game that moves one step per press.
+/* Direction mask of a group's entries pressed in the latest update.
  *
- * KEL_DIR_UP for its up entry, and so on. kel_group_repeat is kel_repeat for
- * each entry, with the same delay and interval. A group index outside the table
- * gives 0, an entry that names no user button or input contributes nothing. */
+ * For a game that moves one step per press: the entries that became active in
+ * the latest update, KEL_DIR_UP for its up entry, and so on. kel_group_repeat
+ * is kel_repeat for each entry, with the same delay and interval. A group index
+ * outside the table gives 0, an entry that names no user button or input
+ * contributes nothing. */
 KELMOR_API int32_t kel_group_pressed(int32_t group);
 KELMOR_API int32_t kel_group_repeat(int32_t group, int32_t delay, int32_t interval);
 
@@ -529,17 +528,16 @@ KELMOR_API int32_t kel_group_repeat(int32_t group, int32_t delay, int32_t interv
 extern KELMOR_API int32_t kel_neg_threshold[2][2];
 extern KELMOR_API int32_t kel_pos_threshold[2][2];
 
-/* Set one threshold of joystick 0 or 1. Another joystick index changes nothing.
- * */
+/* Set one threshold of joystick 0 or 1; another index changes nothing. */
 KELMOR_API void kel_set_threshold_up(int32_t joystick, int32_t value);
 KELMOR_API void kel_set_threshold_right(int32_t joystick, int32_t value);
 KELMOR_API void kel_set_threshold_down(int32_t joystick, int32_t value);
 KELMOR_API void kel_set_threshold_left(int32_t joystick, int32_t value);
 
-/* Sets the threshold of a direction: calls the setter of direction bit
- * KEL_DIR_UP, _RIGHT, _DOWN or _LEFT.
+/* Sets the threshold of one direction of joystick 0 or 1.
  *
- * Any other direction prints "unknown axis: %d" (no prefix, no line end) and
+ * Calls the setter of direction bit KEL_DIR_UP, _RIGHT, _DOWN or _LEFT. Any
+ * other direction prints "unknown axis: %d" (no prefix, no line end) and
  * changes nothing. */
 KELMOR_API void kel_set_threshold(int32_t joystick, int32_t value, int32_t direction);
 
@@ -617,25 +615,24 @@ KELMOR_API int32_t kel_load_config(const char *path, const char *const *button_n
 /* One of enum kel_load_result for the latest load; KEL_LOAD_OK before any. */
 KELMOR_API int32_t kel_last_load_error(void);
 
-/* A short English text for a load result, to follow the path in a line for the
- * player.
+/* A short English text for a load result, to show after the path.
  *
- * "loaded", "no such file", "cannot be read", "a line is not in the
- * configuration format", "out of memory"; "unknown load result" for a value
- * outside enum kel_load_result. Never NULL; the text is constant. */
+ * For a line to the player: "loaded", "no such file", "cannot be read",
+ * "a line is not in the configuration format", "out of memory";
+ * "unknown load result" for a value outside enum kel_load_result. Never NULL;
+ * the text is constant. */
 KELMOR_API const char *kel_load_error_text(int32_t error);
 
-/* Applies a file read from an open stream to the tables, line by line,
- * appending bindings.
+/* Applies a file read from an open stream to the tables.
  *
- * 0 at the end of the stream; -1 when a line stops the load ("Kelmor: too long
- * line read", "Kelmor: invalid KELCONFIG: %s": KEL_LOAD_BAD_FORMAT), when a
- * read returns a negative count (KEL_LOAD_UNREADABLE; SDL 1.2's own file
- * streams give 0 on an error as at the end, so the library opens files itself)
- * or when the tables cannot grow (KEL_LOAD_NO_MEMORY, "Kelmor: out of
- * memory\n"). Lines before the stop stay applied. With name lists of up to 32
- * names it allocates nothing unless the tables grow; longer lists are indexed
- * first. */
+ * Line by line, appending bindings. 0 at the end of the stream; -1 when a line
+ * stops the load ("Kelmor: too long line read",
+ * "Kelmor: invalid KELCONFIG: %s": KEL_LOAD_BAD_FORMAT), when a read returns a
+ * negative count (KEL_LOAD_UNREADABLE; SDL 1.2's own file streams give 0 on an
+ * error as at the end, so the library opens files itself) or when the tables
+ * cannot grow (KEL_LOAD_NO_MEMORY, "Kelmor: out of memory\n"). Lines before the
+ * stop stay applied. With name lists of up to 32 names it allocates nothing
+ * unless the tables grow; longer lists are indexed first. */
 KELMOR_API int32_t kel_read_config(SDL_RWops *stream, const char *const *button_names,
                                    const char *const *group_names);
 
@@ -676,12 +673,12 @@ KELMOR_API int32_t kel_write_config(SDL_RWops *stream, const char *const *button
  * the new one; a rewrite in place may leave part of the new text over the old.
  * A failed rewrite puts the old text back; when even that fails: "Kelmor: %s
  * may hold part of a failed save: the old text could not be put back\n" with
- * the path. A path that is not UTF-8 on Windows: "Kelmor: the path is not valid
- * UTF-8\n".
+ * the path. A path that is not UTF-8 on Windows:
+ * "Kelmor: the path is not valid UTF-8\n".
  *
  * The whole rule, for each kind of file, link and folder on Linux and on
- * Windows, with the locks and what a kill leaves: docs/config-format.md, "What
- * a save does at the path". */
+ * Windows, with the locks and what a kill leaves: docs/config-format.md,
+ * "What a save does at the path". */
 KELMOR_API int32_t kel_save_config(const char *path, const char *const *button_names,
                                    const char *const *group_names);
 
@@ -690,8 +687,7 @@ KELMOR_API int32_t kel_save_config(const char *path, const char *const *button_n
 KELMOR_API int32_t kel_load_config_default_names(const char *path);
 KELMOR_API int32_t kel_save_config_default_names(const char *path);
 
-/* kel_save_config, keeping the lines that belong to other names and the
- * player's comments.
+/* kel_save_config, keeping other names' lines and the player's comments.
  *
  * Every line of the file as it is before the save whose first word is in
  * neither name list and does not begin with "KELCONFIG_", and every comment
@@ -699,11 +695,12 @@ KELMOR_API int32_t kel_save_config_default_names(const char *path);
  * before the first line that the save rewrites stand above it instead. Lines of
  * listed names and threshold lines are replaced by the canonical text; blank
  * lines are not kept. A path that names nothing is saved as kel_save_config
- * saves it. As atomic as kel_save_config, with its messages, and "Kelmor: out
- * of memory\n": -1, with the file left as it was, also when the file is there
- * but cannot be read as a regular file. The old text is read under the save's
- * lock, so a line that another save adds meanwhile is kept, not lost. kept,
- * unless NULL, receives the number of lines kept (0 on failure).
+ * saves it. As atomic as kel_save_config, with its messages, and
+ * "Kelmor: out of memory\n": -1, with the file left as it was, also when the
+ * file is there but cannot be read as a regular file. The old text is read
+ * under the save's lock, so a line that another save adds meanwhile is kept,
+ * not lost. kept, unless NULL, receives the number of lines kept (0 on
+ * failure).
  *
  * The whole rule (what counts as a first word and a comment, carriage returns,
  * bytes from 0x80 up, a last line without a line end): docs/config-format.md,
@@ -718,22 +715,21 @@ KELMOR_API int32_t kel_save_config_keeping(const char *path, const char *const *
  * kel_set_binding (User buttons and groups).
  * ====================================================================== */
 
-/* Input code of an input that became active in the latest kel_update, for a
- * rebinding screen.
+/* Input code of an input pressed in the latest update, for rebinding.
  *
- * Its counter reads 1; the one of the lowest slot when several did, so that the
- * answer does not depend on timing within a frame; KEL_UNUSED when none did.
- * KELE_QUIT is never returned. A game's rebinding screen calls it once per
- * frame and binds the first code it gets (kel_next_pressed gives them all, in
- * the order they went down). The scan happens here; kel_update pays nothing for
- * it. */
+ * An input whose counter reads 1 (it became active in the latest kel_update);
+ * the one of the lowest slot when several did, so that the answer does not
+ * depend on timing within a frame; KEL_UNUSED when none did. KELE_QUIT is never
+ * returned. A game's rebinding screen calls it once per frame and binds the
+ * first code it gets (kel_next_pressed gives them all, in the order they went
+ * down). The scan happens here; kel_update pays nothing for it. */
 KELMOR_API int32_t kel_first_pressed(void);
 
-/* Input code of the pressing side of an SDL event, for a game that captures a
- * binding from its own event loop.
+/* Input code of the pressing side of an SDL event.
  *
- * A key press, a mouse or joystick button press, an axis pushed beyond its
- * threshold, or SDL_QUIT. A joystick event's device is Kelmor's joystick of
+ * For a game that captures a binding from its own event loop: a key press, a
+ * mouse or joystick button press, an axis pushed beyond its threshold, or
+ * SDL_QUIT. A joystick event's device is Kelmor's joystick of
  * kel_joystick_of_device. Everything else gives KEL_UNUSED: releases, motion,
  * axes within the thresholds, devices that are neither of Kelmor's joysticks,
  * joystick buttons from KEL_JOYSTICK_BUTTONS on, mouse buttons outside 1 ..
@@ -763,9 +759,9 @@ KELMOR_API int32_t kel_translate_event(const SDL_Event *event);
  * docs/recording-format.md is its reference. The window's quit request is never
  * recorded. kel_init ends a running recording (its file complete and in place)
  * and a running replay. A start while one of the same kind runs gives -1 with
- * "Kelmor: a recording is already running\n" or "Kelmor: a replay is already
- * running\n"; a recording may run during a replay, and records what the game
- * reads.
+ * "Kelmor: a recording is already running\n" or
+ * "Kelmor: a replay is already running\n"; a recording may run during a replay,
+ * and records what the game reads.
  * ====================================================================== */
 
 /* Records every frame from the next kel_update on, to the file at path.
@@ -785,51 +781,55 @@ KELMOR_API int32_t kel_translate_event(const SDL_Event *event);
  * docs/recording-format.md, "Where the lines go".
  *
  * 0, or -1 with "Kelmor: cannot record to %s: %s\n" (path and the system's
- * reason, or "no program reads the FIFO"), or "Kelmor: cannot record: no file
- * name\n" for a null path. A write that fails later stops the recording with
+ * reason, or "no program reads the FIFO"), or
+ * "Kelmor: cannot record: no file name\n" for a null path. A write that fails
+ * later stops the recording with
  * "Kelmor: recording to %s failed: %s; the recording stopped\n": the temporary
  * is removed and the old file keeps its bytes (a recording in place is left
  * without its END line). A pad that comes to a joystick while a FIFO or device
  * records ends the recording there, in that update: "Kelmor: recording to %s
  * stopped at frame %lld: a pad came to joystick %s, which a recording only
- * holds in a file it can rewrite\n" (before the line end, " (and it could not
- * be put in place: %s)" with the reason when the finished file could not be put
- * in place). kel_init stops a running recording as kel_record_stop does. */
+ * holds in a file it can rewrite\n" (before the line end,
+ * " (and it could not be put in place: %s)" with the reason when the finished
+ * file could not be put in place). kel_init stops a running recording as
+ * kel_record_stop does. */
 KELMOR_API int32_t kel_record_start(const char *path);
 
-/* Keeps text, the game's own line (its random seed, level, version), in the
- * recording started last.
+/* Keeps a line of the game's own in the recording started last.
  *
- * kel_replay_note gives it back. Call it after kel_record_start and before the
- * first kel_update that records a frame; a second call before then replaces the
- * first note. The text is printable ASCII, spaces and tabs, at most 1000 bytes,
- * written as it is. 0, or -1 with the note left as it was: "Kelmor: cannot
- * note: no recording is running\n", "Kelmor: cannot note: the note goes before
- * the first frame recorded\n", "Kelmor: cannot note: no text\n" for a null
- * text, "Kelmor: cannot note: byte 0x%02x is not text\n" or "Kelmor: cannot
- * note: the text is longer than 1000 bytes\n". */
+ * The text is the game's (its random seed, level, version); kel_replay_note
+ * gives it back. Call it after kel_record_start and before the first kel_update
+ * that records a frame; a second call before then replaces the first note. The
+ * text is printable ASCII, spaces and tabs, at most 1000 bytes, written as it
+ * is. 0, or -1 with the note left as it was:
+ * "Kelmor: cannot note: no recording is running\n",
+ * "Kelmor: cannot note: the note goes before the first frame recorded\n",
+ * "Kelmor: cannot note: no text\n" for a null text,
+ * "Kelmor: cannot note: byte 0x%02x is not text\n" or
+ * "Kelmor: cannot note: the text is longer than 1000 bytes\n". */
 KELMOR_API int32_t kel_record_note(const char *text);
 
-/* Ends the recording: writes the END line with the count of frames recorded,
- * closes the file and puts it in place of the file at the recording's path.
+/* Ends the recording and puts its file in place.
  *
- * 0, or -1 when no recording runs, when a write failed earlier, when the
- * recording ended where a pad came (see kel_record_start), or with "Kelmor:
- * recording to %s failed: %s; the recording stopped\n" when the last writes or
- * the replacing fail (the old file then keeps its bytes). */
+ * Writes the END line with the count of frames recorded, closes the file and
+ * puts it in place of the file at the recording's path. 0, or -1 when no
+ * recording runs, when a write failed earlier, when the recording ended where a
+ * pad came (see kel_record_start), or with
+ * "Kelmor: recording to %s failed: %s; the recording stopped\n" when the last
+ * writes or the replacing fail (the old file then keeps its bytes). */
 KELMOR_API int32_t kel_record_stop(void);
 
-/* Checks the whole recording at path, then replays it: from the next kel_update
- * on, each update's frame comes from it.
+/* Checks the whole recording at path, then replays it.
  *
- * The file is read once from start to end first. -1 and nothing replayed when
- * the file cannot be read ("Kelmor: cannot replay %s: not a file that can be
- * read\n"; only a regular file is read; "Kelmor: cannot replay: no file name\n"
- * for a null path; "Kelmor: cannot replay %s: cannot read it again from its
- * start\n") or is not a whole, well-formed recording: "Kelmor: %s:%lld: %s\n"
- * gives the path, the line and what is wrong with it (an unknown input name, a
- * frame number that does not rise, a value out of range, a line over 32768
- * bytes, a byte that is not text, a file without its END line, ...).
+ * The file is read once from start to end first; from the next kel_update on,
+ * each update's frame comes from it. -1 and nothing replayed when the file
+ * cannot be read ("Kelmor: cannot replay %s: not a file that can be read\n";
+ * only a regular file is read; "Kelmor: cannot replay: no file name\n" for a
+ * null path; "Kelmor: cannot replay %s: cannot read it again from its start\n")
+ * or is not a whole, well-formed recording: "Kelmor: %s:%lld: %s\n" gives the
+ * path, the line and what is wrong with it (an unknown input name, a frame
+ * number that does not rise, a value out of range, a line over 32768 bytes, a
+ * byte that is not text, a file without its END line, ...).
  *
  * While it runs, the devices are ignored, except the window's quit request,
  * which still reaches KELE_QUIT: a player can always leave. The joysticks the
@@ -842,11 +842,11 @@ KELMOR_API int32_t kel_record_stop(void);
  * read on; every input released\n" follows the line's message. */
 KELMOR_API int32_t kel_replay_start(const char *path);
 
-/* The note of the recording that kel_replay_start accepted (kel_record_note),
- * or NULL when it has none.
+/* The note of the recording being replayed (kel_record_note).
  *
- * A kel_replay_start that refuses its file leaves NULL; one refused because a
- * replay runs changes nothing. The text stays valid until the next
+ * The note of the recording that kel_replay_start accepted, or NULL when it has
+ * none. A kel_replay_start that refuses its file leaves NULL; one refused
+ * because a replay runs changes nothing. The text stays valid until the next
  * kel_replay_start or kel_init, also after the replay ends. */
 KELMOR_API const char *kel_replay_note(void);
 
@@ -857,13 +857,13 @@ KELMOR_API int32_t kel_replay_stop(void);
 /* 1 while a replay runs, else 0. */
 KELMOR_API int32_t kel_replay_active(void);
 
-/* 1 when a live input went down in the latest update, else 0, so that an
- * attract mode can end on any key.
+/* 1 when a live input went down in the latest update, else 0.
  *
- * During a replay: any key, mouse button, joystick button, joystick direction
- * beyond its threshold or (with hats on) hat direction of the real devices.
- * Outside one: whether any input became active (kel_first_pressed gives an
- * input). The quit request is not an input here. */
+ * So that an attract mode can end on any key. During a replay: any key, mouse
+ * button, joystick button, joystick direction beyond its threshold or (with
+ * hats on) hat direction of the real devices. Outside one: whether any input
+ * became active (kel_first_pressed gives an input). The quit request is not an
+ * input here. */
 KELMOR_API int32_t kel_live_pressed(void);
 
 /* ======================================================================
@@ -939,13 +939,14 @@ extern KELMOR_API SDL_Joystick *kel_joysticks[2];
  * other value (on). */
 KELMOR_API void kel_set_joystick_hotplug(int32_t on);
 
-/* Restarts SDL's joystick subsystem now and gives each of Kelmor's joysticks
- * its pad, as described above.
+/* Rescans now: gives each of Kelmor's joysticks its pad.
  *
- * A game without hot-plug calls it from a menu ("press a button on your pad"),
- * for example. The next update reads the pads as they are now and
- * kel_joysticks_changed gives 1 there. 0, or -1 with "Kelmor: cannot rescan the
- * joysticks: SDL's joystick subsystem is not running\n" (nothing changed) or
+ * Restarts SDL's joystick subsystem and gives each joystick its pad, as
+ * described above, at once. A game without hot-plug calls it from a menu
+ * ("press a button on your pad"), for example. The next update reads the pads
+ * as they are now and kel_joysticks_changed gives 1 there. 0, or -1 with
+ * "Kelmor: cannot rescan the joysticks: SDL's joystick subsystem is not
+ * running\n" (nothing changed) or
  * "Kelmor: cannot restart SDL's joysticks: %s\n" with SDL's reason (no pad is
  * open then, and every joystick that had one reads released). */
 KELMOR_API int32_t kel_rescan_joysticks(void);
@@ -963,11 +964,12 @@ KELMOR_API int32_t kel_joysticks_changed(void);
  * kel_init. */
 KELMOR_API const char *kel_joystick_name(int32_t joystick);
 
-/* Kelmor's joystick (0 or 1) whose pad is SDL's joystick device `device` (the
- * `which` of a joystick event), or -1 when none is.
+/* Kelmor's joystick (0 or 1) of an SDL joystick device, or -1.
  *
- * Until a rescan it is the device itself for 0 and 1, whether or not a pad is
- * open there; after one, the joystick whose pad it is. */
+ * The joystick whose pad is SDL's joystick device `device` (the `which` of a
+ * joystick event), or -1 when none is. Until a rescan it is the device itself
+ * for 0 and 1, whether or not a pad is open there; after one, the joystick
+ * whose pad it is. */
 KELMOR_API int32_t kel_joystick_of_device(int32_t device);
 
 /* ======================================================================
