@@ -454,16 +454,16 @@ KELMOR_API int32_t kel_add_binding(int32_t button, int32_t code);
  * with a name, or KEL_UNUSED. Never grows the table: a game with more than ten
  * user buttons calls kel_resize_buttons after each kel_init.
  *
- * 0, or -1 with the row unchanged and a message: button not in 0 ..
- * kel_button_count - 1 ("Kelmor: illegal user button %d\n"), position not in 0
- * .. 7 ("Kelmor: illegal binding position %d\n"), code out of range
+ * 0, or -1 with the row unchanged and a message: button not in
+ * 0 .. kel_button_count - 1 ("Kelmor: illegal user button %d\n"), position not
+ * in 0 .. 7 ("Kelmor: illegal binding position %d\n"), code out of range
  * ("Kelmor: illegal binding code %d\n") or without a name
  * ("Kelmor: input code %d has no name\n"). */
 KELMOR_API int32_t kel_set_binding(int32_t button, int32_t position, int32_t code);
 
-/* Number of bindings of a user button, 0 .. 8; 0 for an index outside 0 ..
- * kel_button_count - 1. A game fills in its default bindings for the buttons a
- * file left without any. */
+/* Number of bindings of a user button, 0 .. 8; 0 for an index outside
+ * 0 .. kel_button_count - 1. A game fills in its default bindings for the
+ * buttons a file left without any. */
 KELMOR_API int32_t kel_binding_count(int32_t button);
 
 /* Direction bits of a direction mask, also the direction argument of
@@ -496,8 +496,8 @@ KELMOR_API void kel_set_group_joystick1(int32_t group);
 KELMOR_API void kel_set_group_joystick2(int32_t group);
 
 /* 1 when all four entries of a group are set (not KEL_UNUSED), as a group line
- * of the file sets them; 0 otherwise and for an index outside 0 ..
- * kel_group_count - 1. */
+ * of the file sets them; 0 otherwise and for an index outside
+ * 0 .. kel_group_count - 1. */
 KELMOR_API int32_t kel_group_complete(int32_t group);
 
 /* Direction mask 0 .. 15 of a group: the directions whose entries are held.
@@ -591,16 +591,15 @@ KELMOR_API void kel_set_hat_directions(int32_t on);
  * kel_read_config ran into, so that a game can stay quiet about a file that is
  * not there yet and still tell a player that theirs was rejected. */
 enum kel_load_result {
-    KEL_LOAD_OK = 0,         /* read to its end */
-    KEL_LOAD_NO_FILE = 1,    /* nothing at the path (a dangling link too) */
-    KEL_LOAD_UNREADABLE = 2, /* something there that cannot be read as a
-                                file: a folder, a device, a FIFO, no
-                                permission anywhere on the path, or a read
-                                error */
-    KEL_LOAD_BAD_FORMAT = 3, /* a line stopped the load (its message says
-                                which) */
-    KEL_LOAD_NO_MEMORY = 4   /* the tables could not grow ("Kelmor: out of
-                                memory\n") */
+    KEL_LOAD_OK = 0,      /* read to its end */
+    KEL_LOAD_NO_FILE = 1, /* nothing at the path (a dangling link included) */
+    /* something there that cannot be read as a file: a folder, a device, a
+     * FIFO, no permission anywhere on the path, or a read error */
+    KEL_LOAD_UNREADABLE = 2,
+    /* a line stopped the load (its message says which) */
+    KEL_LOAD_BAD_FORMAT = 3,
+    /* the tables could not grow ("Kelmor: out of memory\n") */
+    KEL_LOAD_NO_MEMORY = 4
 };
 
 /* Reads a file at path into the tables with kel_read_config.
@@ -732,9 +731,9 @@ KELMOR_API int32_t kel_first_pressed(void);
  * SDL_QUIT. A joystick event's device is Kelmor's joystick of
  * kel_joystick_of_device. Everything else gives KEL_UNUSED: releases, motion,
  * axes within the thresholds, devices that are neither of Kelmor's joysticks,
- * joystick buttons from KEL_JOYSTICK_BUTTONS on, mouse buttons outside 1 ..
- * KEL_MOUSE_BUTTONS, SDLK_UNKNOWN and key symbols from SDLK_LAST on, and hat
- * motion unless kel_set_hat_directions turned hats on. Keeps no state. */
+ * joystick buttons from KEL_JOYSTICK_BUTTONS on, mouse buttons outside
+ * 1 .. KEL_MOUSE_BUTTONS, SDLK_UNKNOWN and key symbols from SDLK_LAST on, and
+ * hat motion unless kel_set_hat_directions turned hats on. Keeps no state. */
 KELMOR_API int32_t kel_translate_event(const SDL_Event *event);
 
 /* ======================================================================
@@ -786,10 +785,11 @@ KELMOR_API int32_t kel_translate_event(const SDL_Event *event);
  * later stops the recording with
  * "Kelmor: recording to %s failed: %s; the recording stopped\n": the temporary
  * is removed and the old file keeps its bytes (a recording in place is left
- * without its END line). A pad that comes to a joystick while a FIFO or device
- * records ends the recording there, in that update: "Kelmor: recording to %s
- * stopped at frame %lld: a pad came to joystick %s, which a recording only
- * holds in a file it can rewrite\n" (before the line end,
+ * without its END line). A pad that comes to a joystick while the recording
+ * goes to a FIFO or a device ends the recording, whole, with the frame before,
+ * in the update where the pad comes: "Kelmor: recording to %s stopped at frame
+ * %lld: a pad came to joystick %s, which a recording only holds in a file it
+ * can rewrite\n" (before the line end,
  * " (and it could not be put in place: %s)" with the reason when the finished
  * file could not be put in place). kel_init stops a running recording as
  * kel_record_stop does. */
