@@ -760,7 +760,9 @@ KELMOR_API int32_t kel_translate_event(const SDL_Event *event);
  * and a running replay. A start while one of the same kind runs gives -1 with
  * "Kelmor: a recording is already running\n" or
  * "Kelmor: a replay is already running\n"; a recording may run during a replay,
- * and records what the game reads.
+ * and records what the game reads. On Windows a path that is not UTF-8 gives
+ * "Kelmor: the path is not valid UTF-8\n" before the refusal of
+ * kel_record_start or kel_replay_start.
  * ====================================================================== */
 
 /* Records every frame from the next kel_update on, to the file at path.
