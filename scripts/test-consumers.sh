@@ -100,21 +100,29 @@ runs_clean() { # PREFIX KIND LIBDIR
   local version=1.0.0
   [ "$(cd / && env -i "$1/bin/utf_kelconf" --version)" = "utf_kelconf (Kelmor) $version" ]
   [ "$(cd / && env -i "$1/bin/kelconf_check" --version)" = "kelconf_check (Kelmor) $version" ]
-  (cd / && env -i "$1/bin/kelmor_tester" --help) | grep -q '^usage: kelmor_tester'
+  # Each output is read whole before it is searched: a grep -q that stops at
+  # its match would leave the writer to die of SIGPIPE, which pipefail takes
+  # for a failure.
+  local out
+  out=$(cd / && env -i "$1/bin/kelmor_tester" --help)
+  grep -q '^usage: kelmor_tester' <<<"$out"
   if [ "$2" != static ]; then
     # The library of this prefix, not one of another place.
-    env -i ldd "$1/bin/utf_kelconf" | grep -E "libkelmor.so.1 => $1/bin/../$3/libkelmor.so.1 "
+    out=$(env -i ldd "$1/bin/utf_kelconf")
+    grep -E "libkelmor.so.1 => $1/bin/../$3/libkelmor.so.1 " <<<"$out"
   fi
   echo "$1: the three programs start"
 }
 
 # Whether a program uses the shared library of prefix (yes) or none (no).
 links_shared() { # PROGRAM PREFIX yes|no
-  ldd "$1"
+  local out
+  out=$(ldd "$1")
+  echo "$out"
   if [ "$3" = yes ]; then
-    ldd "$1" | grep -q "libkelmor.so.1 => $2/lib/libkelmor.so.1 "
+    grep -q "libkelmor.so.1 => $2/lib/libkelmor.so.1 " <<<"$out"
   else
-    ! ldd "$1" | grep libkelmor
+    ! grep libkelmor <<<"$out"
   fi
 }
 
