@@ -6,6 +6,7 @@
 #include "kel_test_support.h"
 #include "kel_internal.h"
 #include "kelmor.h"
+#include "recording_folder.h"
 #include "started_on_fake_joysticks.h"
 
 #ifndef _WIN32
@@ -26,10 +27,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// Messages the library gave, through its handler.
-std::string messages;
-void keep_message(const char *text, void *) { messages += text; }
 
 // What a game can ask after one update, every query in a row of numbers.
 std::vector<int32_t> answers() {
@@ -163,29 +160,19 @@ void play(int f) {
     if (f % 2 == 1) drain_events();
 }
 
-class Recording : public StartedOnFakeJoysticks {
+class Recording : public RecordingFolder<StartedOnFakeJoysticks> {
 protected:
+    Recording() : RecordingFolder("kelmor-recording-") {}
     void SetUp() override {
-        StartedOnFakeJoysticks::SetUp();
+        RecordingFolder::SetUp();
         for (int j = 0; j < 2; ++j) fake_sdl::set_hat_count(j, 1);
-        dir_ = make_temp_dir("kelmor-recording-");
-        ASSERT_FALSE(dir_.empty());
-        messages.clear();
-        kel_set_message_handler(keep_message, nullptr);
     }
     void TearDown() override {
-        kel_set_message_handler(nullptr, nullptr);
-        kel_record_stop();
-        kel_replay_stop();
         kel_set_catch_taps(0);
         kel_set_hat_directions(0);
         SDL_SetEventFilter(nullptr);
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-        StartedOnFakeJoysticks::TearDown();
+        RecordingFolder::TearDown();
     }
-
-    std::string path(const char *name) const { return (dir_ / name).string(); }
 
     // Plays the script live from a fresh start, answers per frame; records
     // it to `record` unless empty.
@@ -226,7 +213,6 @@ protected:
         EXPECT_EQ(kel_replay_active(), 1);
     }
 
-    fs::path dir_;
 };
 
 const Settings kSettings[] = {
