@@ -263,7 +263,7 @@ wait_for() {
         fi
         sleep 0.05
     done
-    fail "no line '$1'"
+    fail "no line '$1'${2:+ ($2 of them)}"
 }
 
 count_lines() {
