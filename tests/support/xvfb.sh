@@ -170,11 +170,13 @@ wait_window_title() {
 }
 
 # The helpers below are the window tests' common verbs.  They use these
-# variables, which begin_window_test starts empty:
+# variables, which begin_window_test sets up:
 #   program_pid  the program under test, once started
-#   program_out  the file its standard output goes to
+#   program_out  the file its standard output goes to (work/out.log)
 #   program_err  the file its standard error goes to (empty: the test's own)
-#   test_logs    the files fail shows, an array
+#   test_logs    the files fail shows, an array (program_out)
+# and these, which a test may set: program_limit (start_program), and
+# press_delay and press_pause (press).
 
 #   fail MESSAGE
 # Ends the test with status 1: "FAIL: MESSAGE" on standard error, then each
@@ -196,7 +198,7 @@ start_program() {
     local dir=$1
     shift
     : >"$program_out"
-    if [ -n "$program_err" ]; then
+    if [ -n "${program_err:-}" ]; then
         (cd "$dir" && exec timeout "${program_limit:-60}" "$@" >"$program_out" 2>"$program_err") &
     else
         (cd "$dir" && exec timeout "${program_limit:-60}" "$@" >"$program_out") &
