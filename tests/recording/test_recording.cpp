@@ -54,6 +54,12 @@ std::vector<int32_t> answers() {
     return a;
 }
 
+// The running or last replay's note; "(none)" where it has none.
+std::string replay_note() {
+    const char *note = kel_replay_note();
+    return note != nullptr ? note : "(none)";
+}
+
 struct Settings {
     const char *what;
     bool taps, hats;
@@ -337,7 +343,7 @@ TEST_F(Recording, TheFormatPagesExamplesReplay) {
         std::ofstream(file, std::ios::binary | std::ios::trunc) << page.substr(from, page.find("```", from) - from);
         ASSERT_EQ(kel_init(), 0);
         ASSERT_EQ(kel_replay_start(file.c_str()), 0) << messages;
-        notes.push_back(kel_replay_note() != nullptr ? kel_replay_note() : "(none)");
+        notes.push_back(replay_note());
         while (kel_replay_active() == 1) kel_update();
     }
     EXPECT_EQ(notes, (std::vector<std::string>{"(none)", "(none)", "gemdropx seed 12345 level 3"}));
@@ -703,8 +709,7 @@ TEST_F(Recording, TheGamesNote) {
         if (c.replayed == nullptr) {
             EXPECT_EQ(kel_replay_note(), nullptr);
         } else {
-            ASSERT_NE(kel_replay_note(), nullptr);
-            EXPECT_EQ(std::string(kel_replay_note()), c.replayed);
+            EXPECT_EQ(replay_note(), c.replayed);
         }
         // The frames replay as recorded.
         kel_update();
@@ -739,22 +744,18 @@ TEST_F(Recording, WhenTheNoteIsKept) {
     EXPECT_EQ(read_file(empty), "KELMOR_RECORDING 1\n#!NOTE no frames\nEND 0\n");
 
     ASSERT_EQ(kel_replay_start(file.c_str()), 0);
-    ASSERT_NE(kel_replay_note(), nullptr);
-    EXPECT_EQ(std::string(kel_replay_note()), "seed 1");
+    EXPECT_EQ(replay_note(), "seed 1");
     // A start refused because a replay runs changes nothing ...
     EXPECT_EQ(kel_replay_start(empty.c_str()), -1);
-    ASSERT_NE(kel_replay_note(), nullptr);
-    EXPECT_EQ(std::string(kel_replay_note()), "seed 1");
+    EXPECT_EQ(replay_note(), "seed 1");
     // ... and the note stays after the replay ends.
     while (kel_replay_active() == 1) kel_update();
-    ASSERT_NE(kel_replay_note(), nullptr);
-    EXPECT_EQ(std::string(kel_replay_note()), "seed 1");
+    EXPECT_EQ(replay_note(), "seed 1");
     // A file refused leaves none, as does kel_init.
     EXPECT_EQ(kel_replay_start(path("missing.rec").c_str()), -1);
     EXPECT_EQ(kel_replay_note(), nullptr);
     ASSERT_EQ(kel_replay_start(empty.c_str()), 0);
-    ASSERT_NE(kel_replay_note(), nullptr);
-    EXPECT_EQ(std::string(kel_replay_note()), "no frames");
+    EXPECT_EQ(replay_note(), "no frames");
     ASSERT_EQ(kel_init(), 0);
     EXPECT_EQ(kel_replay_note(), nullptr);
 }
@@ -791,8 +792,7 @@ TEST_F(Recording, SkippableLines) {
         if (c.note == nullptr) {
             EXPECT_EQ(kel_replay_note(), nullptr);
         } else {
-            ASSERT_NE(kel_replay_note(), nullptr);
-            EXPECT_EQ(std::string(kel_replay_note()), c.note);
+            EXPECT_EQ(replay_note(), c.note);
         }
         while (kel_replay_active() == 1) kel_update();
         EXPECT_EQ(messages, "");
