@@ -2,6 +2,7 @@
 // must never crash, leak or trip a sanitizer; and whatever it leaves in the
 // tables must write out in a canonical form that reads back to the same
 // tables, i.e. writes the same text again.
+#include "fuzz_start.h"
 #include "kelmor.h"
 
 #include <climits>
@@ -35,16 +36,10 @@ size_t write_text(char *buffer, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
-        std::abort();
-    }
+void fuzz_target_start() {
     // Bad input makes the reader print its messages; libFuzzer reports on
     // standard error, so nothing is lost.
     if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
-    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {

@@ -3,6 +3,7 @@
 // accepts must replay to its end without an error; and what a recorder
 // writes while it replays, the replay's note given to it, must itself be a
 // recording that the check accepts, with the same note.
+#include "fuzz_start.h"
 #include "kelmor.h"
 
 #include <climits>
@@ -26,19 +27,13 @@ const int kMaxUpdates = 5000;
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
-        std::abort();
-    }
+void fuzz_target_start() {
     const char *tmp = std::getenv("TMPDIR");
     const std::string dir = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
     const std::string stem = dir + "/kelmor-fuzz-recording-" + std::to_string(getpid());
     input_path = stem + "-in.rec";
     output_path = stem + "-out.rec";
     kel_set_message_handler(keep_message, nullptr);
-    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {

@@ -17,6 +17,9 @@ version=$(sed -n 's/^CPACK_PACKAGE_VERSION:.*=//p;s/^CMAKE_PROJECT_VERSION:STATI
 zip=$build/kelmor-$version-win64.zip
 font=$build/tests/fonts/fixtures/faces/jp.ttf
 
+# The window helpers; this script's own fail replaces theirs.
+# shellcheck source=../tests/support/xvfb.sh
+. "$root/tests/support/xvfb.sh"
 fail() { echo "check-windows-zip: $*" >&2; exit 1; }
 
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
@@ -66,8 +69,6 @@ done
 echo "check-windows-zip: README.txt names $(wc -l <<<"$named") paths of the zip and its $(wc -l <<<"$shipped") DLLs"
 
 # Every Wine process of the prefix sees the display, its background ones too.
-# shellcheck source=../tests/support/xvfb.sh
-. "$root/tests/support/xvfb.sh"
 start_xvfb "$check" 640x640 || fail "Xvfb did not start"
 export WINEPREFIX=$check/wine
 trap '"$wineserver" -k 2>/dev/null || true; stop_xvfb 2>/dev/null || true' EXIT

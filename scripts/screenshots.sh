@@ -26,20 +26,14 @@ shot() {
   local name=$1
   shift
   cp examples/sample.conf "$work/save/key.conf"
-  (cd "$work" && exec "$tool" >"$work/console.log") &
-  program_pid=$!
-  wait_for_window "$program_pid" || { echo "screenshots: no window" >&2; cat "$work/console.log" >&2; exit 1; }
+  start_program "$work" "$tool"
+  wait_for_window "$program_pid" || { echo "screenshots: no window" >&2; cat "$program_out" >&2; exit 1; }
   focus_window "$window"
   local k
-  for k in "$@"; do
-    xdotool key --delay 80 "$k"
-    sleep 0.2
-  done
+  for k in "$@"; do press "$k"; done
   sleep 0.5
   import -window "$window" "docs/images/$name.png"
-  kill "$program_pid" 2>/dev/null || true
-  wait "$program_pid" 2>/dev/null || true
-  program_pid=
+  end_program
   echo "docs/images/$name.png: $(identify -format '%wx%h' "docs/images/$name.png")"
 }
 

@@ -16,18 +16,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../support/xvfb.sh
 . "$here/../support/xvfb.sh"
 begin_window_test hotplug
-out="$work/recorded"
+export SDL_VIDEODRIVER=x11
+program_err=$work/err.log
+test_logs=("$work/recorded.log" "$work/replayed.log" "$program_err")
 
-fail() {
-    echo "FAIL: $*" >&2
-    for f in recorded replayed err; do
-        if [ -e "$work/$f" ]; then echo "--- $f:" >&2; cat "$work/$f" >&2; fi
-    done
-    exit 1
-}
-
-sdl=$(ldd "$tester" | awk '/libSDL-1\.2/ {print $3}')
-if [ -n "$sdl" ] && grep -qa 'libSDL2' "$sdl"; then
+if uses_sdl12_compat "$tester"; then
     echo "skipped: needs classic SDL 1.2 (sdl12-compat takes no FIFO as a joystick)"
     exit 77
 fi
@@ -40,21 +33,14 @@ EOF
 export SDL_JOYSTICK_DEVICE="$work/js0:$work/js1"
 pad_fd=(-1 -1)
 
-# plug N: the FIFO jsN, made under another name with its writer already on
-# it and moved into place, so that SDL never opens it without a writer.
+# plug N, pull N: pad N (the FIFO jsN) comes, goes.
 plug() {
-    local fd
-    mkfifo "$work/js$1.new"
-    exec {fd}<>"$work/js$1.new"
-    mv "$work/js$1.new" "$work/js$1"
-    pad_fd[$1]=$fd
+    plug_fake_joystick "$work/js$1"
+    pad_fd[$1]=$plugged_fd
 }
 
-# pull N: stops writing to jsN and removes it.
 pull() {
-    local fd=${pad_fd[$1]}
-    rm "$work/js$1"
-    exec {fd}>&-
+    pull_fake_joystick "$work/js$1" "${pad_fd[$1]}"
     pad_fd[$1]=-1
 }
 
@@ -63,43 +49,10 @@ button() {
     joystick_records "${pad_fd[$1]}" 1 "$2" "$3"
 }
 
-# Waits up to 5 s for the COUNTth line (default 1) that matches REGEX.
-wait_for() {
-    local i
-    for i in $(seq 100); do
-        [ "$(grep -Ecx -- "$1" "$out")" -ge "${2:-1}" ] && return 0
-        kill -0 "$program_pid" 2>/dev/null || fail "tester ended while waiting for '$1'"
-        sleep 0.05
-    done
-    fail "no line '$1'"
-}
-
-wait_exit() {
-    local i status=0
-    for i in $(seq 200); do
-        if ! kill -0 "$program_pid" 2>/dev/null; then
-            wait "$program_pid" || status=$?
-            program_pid=""
-            [ "$status" -eq 0 ] || fail "tester ended with status $status"
-            return 0
-        fi
-        sleep 0.05
-    done
-    fail "tester did not end"
-}
-
-start_tester() {
-    out=$work/$1
-    shift
-    (cd "$work" && SDL_VIDEODRIVER=x11 exec "$tester" "$@") >"$out" 2>"$work/err" &
-    program_pid=$!
-    open_titled_window '^Kelmor tester$' 20 || fail "no tester window to use"
-}
-
 start_xvfb "$work" || fail "Xvfb did not start"
 start_tester recorded --hotplug --record "$work/play.rec" key.conf
 sleep 0.3
-grep -q '^JOYSTICK' "$out" && fail "a pad before any was plugged in"
+grep -q '^JOYSTICK' "$program_out" && fail "a pad before any was plugged in"
 
 # One pad, plugged in after the start.
 plug 0
@@ -141,7 +94,7 @@ wait_for "B_BUTTON PRESSED" 2
 sleep 0.1
 button 1 0 0
 wait_for "B_BUTTON RELEASED [0-9]+" 2
-grep -q "JOYSTICK 2 NO PAD" "$out" && fail "player 2's pad left joystick 2"
+grep -q "JOYSTICK 2 NO PAD" "$program_out" && fail "player 2's pad left joystick 2"
 xdotool key Escape
 wait_exit
 
@@ -151,6 +104,6 @@ grep -q " KELJ1_BUTTONS=2" "$work/play.rec" || fail "the recording has no pad co
 # The replay gives the same lines, but for the pads (live ones: none).
 start_tester replayed --replay "$work/play.rec" key.conf
 wait_exit
-grep -v '^JOYSTICK' "$work/recorded" >"$work/recorded-inputs" || true
-cmp -s "$work/recorded-inputs" "$work/replayed" || fail "the replay printed other lines than the play"
-echo "pads that come and go under Xvfb: $(wc -l <"$work/recorded") lines; the replay gives the same inputs"
+grep -v '^JOYSTICK' "$work/recorded.log" >"$work/recorded-inputs" || true
+cmp -s "$work/recorded-inputs" "$work/replayed.log" || fail "the replay printed other lines than the play"
+echo "pads that come and go under Xvfb: $(wc -l <"$work/recorded.log") lines; the replay gives the same inputs"

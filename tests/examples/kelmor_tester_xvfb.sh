@@ -13,50 +13,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../support/xvfb.sh
 . "$here/../support/xvfb.sh"
 begin_window_test tester
-out="$work/out"
-
-fail() {
-    echo "FAIL: $*" >&2
-    if [ -e "$out" ]; then echo "--- tester output:" >&2; cat "$out" >&2; fi
-    if [ -e "$work/err" ]; then echo "--- tester errors:" >&2; cat "$work/err" >&2; fi
-    exit 1
-}
-
-# Starts the tester in $work with the given arguments and waits for its window.
-start_tester() {
-    : >"$out"
-    (cd "$work" && SDL_VIDEODRIVER=x11 exec "$tester" "$@") >"$out" 2>"$work/err" &
-    program_pid=$!
-    open_titled_window '^Kelmor tester$' 10 || fail "no tester window to use"
-    sleep 0.3  # a few idle frames
-}
-
-# Waits up to 5 s for a printed line matching the extended regex $1.
-wait_for() {
-    local i
-    for i in $(seq 100); do
-        grep -Eqx -- "$1" "$out" && return 0
-        kill -0 "$program_pid" 2>/dev/null || fail "tester ended while waiting for '$1'"
-        sleep 0.05
-    done
-    fail "no line '$1'"
-}
-
-# Waits up to 5 s for the tester to end and checks its exit status.
-wait_exit() {
-    local i
-    for i in $(seq 100); do
-        if ! kill -0 "$program_pid" 2>/dev/null; then
-            local status=0
-            wait "$program_pid" || status=$?
-            program_pid=""
-            [ "$status" -eq "$1" ] || fail "tester ended with status $status, not $1"
-            return 0
-        fi
-        sleep 0.05
-    done
-    fail "tester did not end"
-}
+export SDL_VIDEODRIVER=x11
+program_err=$work/err.log
+test_logs+=("$program_err")
 
 # Colour of the window pixel at x, y as #RRGGBB.
 pixel() {
@@ -76,7 +35,7 @@ keep_shot() {
 # The released lines' frame counts must lie in [low, high].
 check_frames() {
     local line=$1 low=$2 high=$3 n
-    n=$(grep -Ex -- "$line [0-9]+" "$out" | awk '{print $3}')
+    n=$(grep -Ex -- "$line [0-9]+" "$program_out" | awk '{print $3}')
     [ -n "$n" ] || fail "no '$line'"
     [ "$n" -ge "$low" ] && [ "$n" -le "$high" ] || fail "'$line $n': expected $low to $high frames"
 }
@@ -85,8 +44,9 @@ start_xvfb "$work" || fail "Xvfb did not start"
 mkdir -p "$work/save"
 cp "$config" "$work/save/key.conf"
 
-# First run: the default path, keys held and let go.
-start_tester
+# First run: the default path, keys held and let go, after a few idle frames.
+start_tester out
+sleep 0.3
 
 # B_BUTTON (x) held for about 0.3 s; meanwhile its box is filled and A_BUTTON's is not.
 xdotool keydown x
@@ -197,7 +157,7 @@ TYPED !
 INPUT KELK_ESCAPE
 TYPED U+001B"
 # The two notches come in one frame or in two.
-got=$(sed -E 's/ RELEASED [0-9]+$/ RELEASED n/' "$out" |
+got=$(sed -E 's/ RELEASED [0-9]+$/ RELEASED n/' "$program_out" |
       awk '/^(INPUT KELM_BUTTONWHEELDOWN|WHEEL -[12])$/ { if (!w) print "WHEELS"; w = 1; next } { print }')
 [ "$got" = "$expected" ] || fail "printed lines differ from:
 $expected"
@@ -207,12 +167,13 @@ check_frames "B_BUTTON RELEASED" 6 60
 check_frames "A_BUTTON RELEASED" 20 120
 
 # Second run: the path on the command line, ended by closing the window.
-start_tester "$work/save/key.conf"
+start_tester out "$work/save/key.conf"
+sleep 0.3
 xdotool keydown c
 wait_for "C_BUTTON PRESSED"
 "$close_request" "$window"
 wait_exit 0
-[ "$(cat "$out")" = "INPUT KELK_c
+[ "$(cat "$program_out")" = "INPUT KELK_c
 TYPED c
 C_BUTTON PRESSED" ] || fail "unexpected lines at the window's close"
 xdotool keyup c

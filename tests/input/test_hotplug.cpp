@@ -7,11 +7,11 @@
 #include "kel_test_support.h"
 #include "kelmor.h"
 #include "pads.h"
+#include "recording_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,11 +23,6 @@
 #endif
 
 namespace {
-
-namespace fs = std::filesystem;
-
-std::string messages;
-void keep_message(const char *text, void *) { messages += text; }
 
 // Player 1 on joystick 1's button 3 and stick, player 2 on joystick 2's.
 // Joystick 2's left threshold is far out, so that a stick read under the
@@ -270,21 +265,14 @@ const Scenario kScenarios[] = {
      }},
 };
 
-class Hotplug : public testing::Test {
+class Hotplug : public RecordingFolder<testing::Test> {
 protected:
-    void SetUp() override {
-        dir_ = make_temp_dir("kelmor-hotplug-");
-        ASSERT_FALSE(dir_.empty());
-        messages.clear();
-        kel_set_message_handler(keep_message, nullptr);
-    }
+    Hotplug() : RecordingFolder("kelmor-hotplug-") {}
     void TearDown() override {
-        kel_set_message_handler(nullptr, nullptr);
         kel_set_joystick_hotplug(0);
         kel_set_catch_taps(0);
         sdl_.reset();
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
+        RecordingFolder::TearDown();
     }
 
     // A fresh start on the scenario's pads.
@@ -301,9 +289,6 @@ protected:
         kel_set_catch_taps(1);
     }
 
-    std::string path(const char *name) const { return (dir_ / name).string(); }
-
-    fs::path dir_;
     std::unique_ptr<SdlSession> sdl_;
 };
 

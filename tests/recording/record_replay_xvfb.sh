@@ -16,56 +16,15 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../support/xvfb.sh
 . "$here/../support/xvfb.sh"
 begin_window_test record
-
-fail() {
-    echo "FAIL: $*" >&2
-    for f in recorded replayed err; do
-        if [ -e "$work/$f" ]; then echo "--- $f:" >&2; cat "$work/$f" >&2; fi
-    done
-    exit 1
-}
-
-# Starts the tester with the given output file and arguments, waits for its window.
-start_tester() {
-    local out=$1
-    shift
-    (cd "$work" && SDL_VIDEODRIVER=x11 exec "$tester" "$@") >"$work/$out" 2>"$work/err" &
-    program_pid=$!
-    open_titled_window '^Kelmor tester$' 20 || fail "no tester window to use"
-}
-
-# Waits up to 5 s for the COUNTth line (default 1) that matches REGEX.
-#   wait_for REGEX [COUNT]
-wait_for() {
-    local i
-    for i in $(seq 100); do
-        [ "$(grep -Ecx -- "$1" "$work/recorded")" -ge "${2:-1}" ] && return 0
-        kill -0 "$program_pid" 2>/dev/null || fail "tester ended while waiting for '$1'"
-        sleep 0.05
-    done
-    fail "no line '$1'"
-}
-
-wait_exit() {
-    local i status=0
-    for i in $(seq 200); do
-        if ! kill -0 "$program_pid" 2>/dev/null; then
-            wait "$program_pid" || status=$?
-            program_pid=""
-            [ "$status" -eq 0 ] || fail "tester ended with status $status"
-            return 0
-        fi
-        sleep 0.05
-    done
-    fail "tester did not end"
-}
+export SDL_VIDEODRIVER=x11
+program_err=$work/err.log
+test_logs=("$work/recorded.log" "$work/replayed.log" "$program_err")
 
 start_xvfb "$work" || fail "Xvfb did not start"
 cp "$config" "$work/key.conf"
 
 open_fake_joystick "$work"
-sdl=$(ldd "$tester" | awk '/libSDL-1\.2/ {print $3}')
-if [ "$part" = joystick ] && [ -n "$sdl" ] && grep -qa 'libSDL2' "$sdl"; then
+if [ "$part" = joystick ] && uses_sdl12_compat "$tester"; then
     echo "skipped: needs a real device (sdl12-compat takes no FIFO as a joystick)"
     exit 77
 fi
@@ -124,5 +83,5 @@ fi
 # The replay, with no input at all: the same lines.
 start_tester replayed --replay "$work/play.rec" key.conf
 wait_exit
-cmp -s "$work/recorded" "$work/replayed" || fail "the replay printed other lines than the play"
-echo "record and replay under Xvfb ($part): $(wc -l <"$work/recorded") lines, the same both times"
+cmp -s "$work/recorded.log" "$work/replayed.log" || fail "the replay printed other lines than the play"
+echo "record and replay under Xvfb ($part): $(wc -l <"$work/recorded.log") lines, the same both times"

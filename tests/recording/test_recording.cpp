@@ -6,6 +6,7 @@
 #include "kel_test_support.h"
 #include "kel_internal.h"
 #include "kelmor.h"
+#include "recording_folder.h"
 #include "started_on_fake_joysticks.h"
 
 #ifndef _WIN32
@@ -26,10 +27,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// Messages the library gave, through its handler.
-std::string messages;
-void keep_message(const char *text, void *) { messages += text; }
 
 // What a game can ask after one update, every query in a row of numbers.
 std::vector<int32_t> answers() {
@@ -55,6 +52,12 @@ std::vector<int32_t> answers() {
     a.push_back(kel_dropped_presses());
     a.push_back(kel_dropped_chars());
     return a;
+}
+
+// The running or last replay's note; "(none)" where it has none.
+std::string replay_note() {
+    const char *note = kel_replay_note();
+    return note != nullptr ? note : "(none)";
 }
 
 struct Settings {
@@ -163,29 +166,19 @@ void play(int f) {
     if (f % 2 == 1) drain_events();
 }
 
-class Recording : public StartedOnFakeJoysticks {
+class Recording : public RecordingFolder<StartedOnFakeJoysticks> {
 protected:
+    Recording() : RecordingFolder("kelmor-recording-") {}
     void SetUp() override {
-        StartedOnFakeJoysticks::SetUp();
+        RecordingFolder::SetUp();
         for (int j = 0; j < 2; ++j) fake_sdl::set_hat_count(j, 1);
-        dir_ = make_temp_dir("kelmor-recording-");
-        ASSERT_FALSE(dir_.empty());
-        messages.clear();
-        kel_set_message_handler(keep_message, nullptr);
     }
     void TearDown() override {
-        kel_set_message_handler(nullptr, nullptr);
-        kel_record_stop();
-        kel_replay_stop();
         kel_set_catch_taps(0);
         kel_set_hat_directions(0);
         SDL_SetEventFilter(nullptr);
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-        StartedOnFakeJoysticks::TearDown();
+        RecordingFolder::TearDown();
     }
-
-    std::string path(const char *name) const { return (dir_ / name).string(); }
 
     // Plays the script live from a fresh start, answers per frame; records
     // it to `record` unless empty.
@@ -226,7 +219,6 @@ protected:
         EXPECT_EQ(kel_replay_active(), 1);
     }
 
-    fs::path dir_;
 };
 
 const Settings kSettings[] = {
@@ -351,7 +343,7 @@ TEST_F(Recording, TheFormatPagesExamplesReplay) {
         std::ofstream(file, std::ios::binary | std::ios::trunc) << page.substr(from, page.find("```", from) - from);
         ASSERT_EQ(kel_init(), 0);
         ASSERT_EQ(kel_replay_start(file.c_str()), 0) << messages;
-        notes.push_back(kel_replay_note() != nullptr ? kel_replay_note() : "(none)");
+        notes.push_back(replay_note());
         while (kel_replay_active() == 1) kel_update();
     }
     EXPECT_EQ(notes, (std::vector<std::string>{"(none)", "(none)", "gemdropx seed 12345 level 3"}));
@@ -717,8 +709,7 @@ TEST_F(Recording, TheGamesNote) {
         if (c.replayed == nullptr) {
             EXPECT_EQ(kel_replay_note(), nullptr);
         } else {
-            ASSERT_NE(kel_replay_note(), nullptr);
-            EXPECT_EQ(std::string(kel_replay_note()), c.replayed);
+            EXPECT_EQ(replay_note(), c.replayed);
         }
         // The frames replay as recorded.
         kel_update();
@@ -753,22 +744,18 @@ TEST_F(Recording, WhenTheNoteIsKept) {
     EXPECT_EQ(read_file(empty), "KELMOR_RECORDING 1\n#!NOTE no frames\nEND 0\n");
 
     ASSERT_EQ(kel_replay_start(file.c_str()), 0);
-    ASSERT_NE(kel_replay_note(), nullptr);
-    EXPECT_EQ(std::string(kel_replay_note()), "seed 1");
+    EXPECT_EQ(replay_note(), "seed 1");
     // A start refused because a replay runs changes nothing ...
     EXPECT_EQ(kel_replay_start(empty.c_str()), -1);
-    ASSERT_NE(kel_replay_note(), nullptr);
-    EXPECT_EQ(std::string(kel_replay_note()), "seed 1");
+    EXPECT_EQ(replay_note(), "seed 1");
     // ... and the note stays after the replay ends.
     while (kel_replay_active() == 1) kel_update();
-    ASSERT_NE(kel_replay_note(), nullptr);
-    EXPECT_EQ(std::string(kel_replay_note()), "seed 1");
+    EXPECT_EQ(replay_note(), "seed 1");
     // A file refused leaves none, as does kel_init.
     EXPECT_EQ(kel_replay_start(path("missing.rec").c_str()), -1);
     EXPECT_EQ(kel_replay_note(), nullptr);
     ASSERT_EQ(kel_replay_start(empty.c_str()), 0);
-    ASSERT_NE(kel_replay_note(), nullptr);
-    EXPECT_EQ(std::string(kel_replay_note()), "no frames");
+    EXPECT_EQ(replay_note(), "no frames");
     ASSERT_EQ(kel_init(), 0);
     EXPECT_EQ(kel_replay_note(), nullptr);
 }
@@ -805,8 +792,7 @@ TEST_F(Recording, SkippableLines) {
         if (c.note == nullptr) {
             EXPECT_EQ(kel_replay_note(), nullptr);
         } else {
-            ASSERT_NE(kel_replay_note(), nullptr);
-            EXPECT_EQ(std::string(kel_replay_note()), c.note);
+            EXPECT_EQ(replay_note(), c.note);
         }
         while (kel_replay_active() == 1) kel_update();
         EXPECT_EQ(messages, "");

@@ -10,6 +10,7 @@
 #include "kel_test_support.h"
 #include "kelmor.h"
 #include "recording.h"
+#include "recording_folder.h"
 #include "started_on_fake_joysticks.h"
 
 #include <grp.h>
@@ -32,9 +33,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string messages;
-void keep_message(const char *text, void *) { messages += text; }
 
 std::string quoted(const fs::path &path) { return "'" + path.string() + "'"; }
 
@@ -83,27 +81,21 @@ std::string helper_recording(int frames) {
     return text + "END " + std::to_string(frames) + "\n";
 }
 
-class RecordingFile : public StartedOnFakeJoysticks {
+class RecordingFile : public RecordingFolder<StartedOnFakeJoysticks> {
 protected:
+    RecordingFile() : RecordingFolder("kelmor-recording-file-") {}
     void SetUp() override {
-        StartedOnFakeJoysticks::SetUp();
-        dir_ = make_temp_dir("kelmor-recording-file-");
-        ASSERT_FALSE(dir_.empty());
+        RecordingFolder::SetUp();
+        if (HasFatalFailure()) return;
         // A tree the user nobody can reach, with a helper it may run.
         ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
         helper_ = dir_ / "record_helper";
         fs::copy_file(KEL_RECORD_HELPER, helper_);
         ASSERT_EQ(chmod(helper_.c_str(), 0755), 0);
-        messages.clear();
-        kel_set_message_handler(keep_message, nullptr);
     }
     void TearDown() override {
-        kel_set_message_handler(nullptr, nullptr);
-        kel_record_stop();
         kel_recording_refresh_ms = 20000;
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-        StartedOnFakeJoysticks::TearDown();
+        RecordingFolder::TearDown();
     }
 
     fs::path folder(const std::string &name) {
@@ -116,7 +108,26 @@ protected:
         return quoted(helper_) + " " + quoted(path) + " " + std::to_string(frames) + more;
     }
 
-    fs::path dir_;
+    // Plays frames, the key a going down and up in turns, until the library
+    // gives a message, with every write past 64 KiB failing: the file-size
+    // limit, its signal ignored.
+    void play_until_a_write_fails() {
+        struct sigaction ignore {}, previous {};
+        ignore.sa_handler = SIG_IGN;
+        ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &previous), 0);
+        rlimit limit{}, was{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
+        limit = was;
+        limit.rlim_cur = 64 * 1024;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        for (int frame = 0; frame < 40000 && messages.empty(); ++frame) {
+            fake_sdl::set_key(SDLK_a, frame % 2 == 0);
+            kel_update();
+        }
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &was), 0);
+        EXPECT_EQ(sigaction(SIGXFSZ, &previous, nullptr), 0);
+    }
+
     fs::path helper_;
 };
 
@@ -207,21 +218,8 @@ TEST_F(RecordingFile, AFailedWriteLeavesTheOldFile) {
     const fs::path f = folder("failing");
     const fs::path path = f / "demo.rec";
     write_file(path, kOldDemo);
-    struct sigaction ignore {}, previous {};
-    ignore.sa_handler = SIG_IGN;
-    ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &previous), 0);
-    rlimit limit{}, was{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
-    limit = was;
-    limit.rlim_cur = 64 * 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
     ASSERT_EQ(kel_record_start(path.c_str()), 0);
-    for (int frame = 0; frame < 40000 && messages.empty(); ++frame) {
-        fake_sdl::set_key(SDLK_a, frame % 2 == 0);
-        kel_update();
-    }
-    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &was), 0);
-    EXPECT_EQ(sigaction(SIGXFSZ, &previous, nullptr), 0);
+    ASSERT_NO_FATAL_FAILURE(play_until_a_write_fails());
     EXPECT_EQ(messages, "Kelmor: recording to " + path.string() + " failed: File too large; the recording stopped\n");
     EXPECT_EQ(kel_record_stop(), -1);
     EXPECT_EQ(read_file(path), kOldDemo);
@@ -251,20 +249,7 @@ TEST_F(RecordingFile, AFolderSwappedWhileRecordingLeadsNowhereElse) {
         fs::create_directory_symlink(other, x);
         write_file(other / name, "a file of the temporary's name\n");
         if (fails) {
-            struct sigaction ignore {}, previous {};
-            ignore.sa_handler = SIG_IGN;
-            ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &previous), 0);
-            rlimit limit{}, was{};
-            ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
-            limit = was;
-            limit.rlim_cur = 64 * 1024;
-            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-            for (int frame = 0; frame < 40000 && messages.empty(); ++frame) {
-                fake_sdl::set_key(SDLK_a, frame % 2 == 0);
-                kel_update();
-            }
-            EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &was), 0);
-            EXPECT_EQ(sigaction(SIGXFSZ, &previous, nullptr), 0);
+            ASSERT_NO_FATAL_FAILURE(play_until_a_write_fails());
             EXPECT_NE(messages, "");
             EXPECT_EQ(kel_record_stop(), -1);
             EXPECT_EQ(read_file(att / "x.real" / "demo.rec"), kOldDemo);

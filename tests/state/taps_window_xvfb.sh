@@ -19,38 +19,21 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../support/xvfb.sh
 . "$here/../support/xvfb.sh"
 begin_window_test taps
-out="$work/out"
-
-fail() {
-    echo "FAIL: $*" >&2
-    if [ -e "$out" ]; then echo "--- program output:" >&2; cat "$out" >&2; fi
-    if [ -e "$work/err" ]; then echo "--- program errors:" >&2; cat "$work/err" >&2; fi
-    exit 1
-}
-
-wait_for() { # extended regex, up to 5 s
-    local i
-    for i in $(seq 100); do
-        grep -Eqx -- "$1" "$out" && return 0
-        kill -0 "$program_pid" 2>/dev/null || fail "program ended while waiting for '$1'"
-        sleep 0.05
-    done
-    fail "no line '$1'"
-}
+export SDL_VIDEODRIVER=x11
+program_err=$work/err.log
+test_logs+=("$program_err")
 
 start_xvfb "$work" || fail "Xvfb did not start"
 open_fake_joystick "$work"
 
 for mode in before after; do
-    : >"$out"
-    (cd "$work" && SDL_VIDEODRIVER=x11 exec "$program" "$mode" 60) >"$out" 2>"$work/err" &
-    program_pid=$!
+    start_program "$work" "$program" "$mode" 60
     open_titled_window '^Kelmor taps$' 10 || fail "no window to use ($mode)"
     wait_for "READY [0-9]+ joysticks"
     sleep 0.3
 
     if [ "$part" = joystick ]; then
-        if ! grep -qx 'READY 1 joysticks' "$out"; then
+        if ! grep -qx 'READY 1 joysticks' "$program_out"; then
             echo "skipped: needs a real device (SDL found no joystick in the FIFO)"
             exit 77
         fi
@@ -61,9 +44,7 @@ for mode in before after; do
         joystick_events 2 0 -32768  2 0 0
         wait_for "PRESS KELJ1_LEFT"
         echo "$mode: joystick taps through SDL's joystick driver: passed"
-        kill "$program_pid" 2>/dev/null || true
-        wait "$program_pid" 2>/dev/null || true
-        program_pid=""
+        end_program
         continue
     fi
 
@@ -73,15 +54,15 @@ for mode in before after; do
         sleep 0.25
     done
     sleep 0.3
-    taps=$(grep -cx 'PRESS KELK_a' "$out" || true)
+    taps=$(grep -cx 'PRESS KELK_a' "$program_out" || true)
     [ "$taps" -eq 10 ] || fail "$mode: ten instant taps gave $taps presses"
 
     # Typed text, shift and all.
     xdotool type --delay 30 'Hi, Kel!'
     sleep 0.5
-    text=$(awk '$1 == "CHAR" { printf "%c", $2 }' "$out")
+    text=$(awk '$1 == "CHAR" { printf "%c", $2 }' "$program_out")
     [ "$text" = "aaaaaaaaaaHi, Kel!" ] || fail "$mode: typed text '$text'"
-    presses=$(grep -c '^PRESS KELK_LSHIFT$' "$out" || true)
+    presses=$(grep -c '^PRESS KELK_LSHIFT$' "$program_out" || true)
     [ "$presses" -ge 1 ] || fail "$mode: the shift of the capitals gave no press"
 
     # Double taps of b and double clicks, the second 1 to 2 frames after the
@@ -100,7 +81,7 @@ for mode in before after; do
         sleep 0.4
     done
     for line in 'PRESS KELK_b' 'BUTTON 0' 'PRESS KELM_BUTTONLEFT' 'BUTTON 1'; do
-        n=$(grep -cx "$line" "$out" || true)
+        n=$(grep -cx "$line" "$program_out" || true)
         [ "$n" -eq 6 ] || fail "$mode: three double taps and three double clicks gave $n lines '$line', not 6"
     done
 
@@ -108,9 +89,7 @@ for mode in before after; do
     xdotool key KP_8
     wait_for "TYPED 56 KELK_KP8"
 
-    kill "$program_pid" 2>/dev/null || true
-    wait "$program_pid" 2>/dev/null || true
-    program_pid=""
+    end_program
     echo "$mode: ten instant taps gave ten presses; typed text arrived whole; double taps and clicks gave two presses each; the keypad typed 8 with KELK_KP8"
 done
 echo "taps under Xvfb ($part): all checks passed"

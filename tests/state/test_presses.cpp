@@ -7,6 +7,7 @@
 #include "file_text.h"
 #include "kel_test_support.h"
 #include "kelmor.h"
+#include "recording_folder.h"
 #include "started_on_fake_joysticks.h"
 
 #include <cstdint>
@@ -18,9 +19,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string messages;
-void keep_message(const char *text, void *) { messages += text; }
 
 // An input as its device delivers it.
 struct Input {
@@ -110,25 +108,14 @@ std::vector<int32_t> numbers(const std::string &text) {
     return n;
 }
 
-class Presses : public StartedOnFakeJoysticks {
+class Presses : public RecordingFolder<StartedOnFakeJoysticks> {
 protected:
-    void SetUp() override {
-        StartedOnFakeJoysticks::SetUp();
-        dir_ = make_temp_dir("kelmor-presses-");
-        ASSERT_FALSE(dir_.empty());
-        messages.clear();
-        kel_set_message_handler(keep_message, nullptr);
-    }
+    Presses() : RecordingFolder("kelmor-presses-") {}
     void TearDown() override {
-        kel_set_message_handler(nullptr, nullptr);
-        kel_record_stop();
-        kel_replay_stop();
         kel_set_catch_taps(0);
         kel_set_text_input(0);
         SDL_SetEventFilter(nullptr);
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-        StartedOnFakeJoysticks::TearDown();
+        RecordingFolder::TearDown();
     }
 
     // A fresh start; user button 0 bound to the inputs, group 0's up entry
@@ -172,8 +159,6 @@ protected:
         }
         EXPECT_EQ(messages, "");
     }
-
-    fs::path dir_;
 };
 
 // One input, bound to user button 0, for each kind of input.

@@ -37,21 +37,27 @@ stop_xvfb() {
 
 #   begin_window_test NAME
 # The common start of a window test: what Xlib leaks is no leak of the
-# program's in a sanitizer build; work is a new temporary folder; at exit
-# the program of program_pid (if any) is ended, the fake joystick closed,
-# the X server stopped and work removed.
+# program's in a sanitizer build; work is a new temporary folder, and the
+# program's output goes to work/out.log (program_out, which fail shows); at
+# exit the program (if any) is ended, the fake joystick closed, the X server
+# stopped and work removed.  A test with more to undo at exit sets its own
+# trap that calls end_window_test last.
 begin_window_test() {
     local support
     support=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
     export LSAN_OPTIONS="suppressions=$support/lsan_x11.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
     work=$(mktemp -d "${TMPDIR:-/tmp}/kelmor-$1.XXXXXX")
     program_pid=
+    program_out=$work/out.log
+    program_err=
+    test_logs=("$program_out")
     xvfb_pid=
     trap end_window_test EXIT
 }
 
 end_window_test() {
     if [ -n "${program_pid:-}" ]; then kill "$program_pid" 2>/dev/null || true; fi
+    if [ -n "${console_fd:-}" ]; then exec {console_fd}<&-; fi
     if [ -n "${fake_joystick_fd:-}" ]; then exec {fake_joystick_fd}>&-; fi
     if [ -n "${fake_joystick2_fd:-}" ]; then exec {fake_joystick2_fd}>&-; fi
     stop_xvfb
@@ -161,4 +167,193 @@ wait_window_title() {
         sleep 0.1
     done
     return 1
+}
+
+# The helpers below are the window tests' common verbs.  They use these
+# variables, which begin_window_test sets up:
+#   program_pid  the program under test, once started
+#   program_out  the file its standard output goes to (work/out.log)
+#   program_err  the file its standard error goes to (empty: the test's own)
+#   test_logs    the files fail shows, an array (program_out)
+# and these, which a test may set: program_limit (start_program), and
+# press_delay and press_pause (press).
+
+#   fail MESSAGE
+# Ends the test with status 1: "FAIL: MESSAGE" on standard error, then each
+# file of test_logs that exists, under its name.
+fail() {
+    echo "FAIL: $*" >&2
+    local f
+    for f in "${test_logs[@]}"; do
+        if [ -e "$f" ]; then echo "--- $(basename "$f"):" >&2; cat "$f" >&2; fi
+    done
+    exit 1
+}
+
+#   start_program DIR COMMAND...
+# Runs COMMAND in DIR in the background, ended after program_limit seconds
+# (default 60), with its standard output in program_out (emptied first);
+# sets program_pid.
+start_program() {
+    local dir=$1
+    shift
+    : >"$program_out"
+    if [ -n "${program_err:-}" ]; then
+        (cd "$dir" && exec timeout "${program_limit:-60}" "$@" >"$program_out" 2>"$program_err") &
+    else
+        (cd "$dir" && exec timeout "${program_limit:-60}" "$@" >"$program_out") &
+    fi
+    program_pid=$!
+}
+
+#   start_program_on_pipe DIR COMMAND...
+# As start_program, but the standard output goes into a pipe, from which
+# read_console_until reads it while the program runs: a line must be
+# readable there as soon as the program has written it.
+start_program_on_pipe() {
+    local dir=$1
+    shift
+    : >"$program_out"
+    rm -f "$work/console"
+    mkfifo "$work/console"
+    (cd "$dir" && exec timeout "${program_limit:-60}" "$@" >"$work/console") &
+    program_pid=$!
+    exec {console_fd}<"$work/console"
+}
+
+#   read_console_until LINE [SECONDS]
+# Copies the program's lines from the pipe of start_program_on_pipe to
+# program_out until one is LINE; returns 1 when none is, within SECONDS
+# (default 10) of the line before.  A "\r" at a line's end (Windows' text
+# mode) is taken off.
+read_console_until() {
+    local line
+    while IFS= read -r -t "${2:-10}" line <&"$console_fd"; do
+        line=${line%$'\r'}
+        printf '%s\n' "$line" >>"$program_out"
+        [ "$line" = "$1" ] && return 0
+    done
+    return 1
+}
+
+#   read_console_rest
+# Copies the rest of the pipe to program_out, up to the program's end, and
+# closes the pipe.
+read_console_rest() {
+    local line
+    while IFS= read -r line <&"$console_fd" || [ -n "$line" ]; do
+        printf '%s\n' "${line%$'\r'}" >>"$program_out"
+    done
+    exec {console_fd}<&-
+    console_fd=
+}
+
+#   wait_for [-F] PATTERN [COUNT]
+# Waits up to 5 s until program_out holds COUNT (default 1) whole lines that
+# match the extended regex PATTERN (with -F, that are PATTERN); fails the
+# test when they do not come, or when the program ends before.
+wait_for() {
+    local how=-E
+    if [ "$1" = -F ]; then how=-F; shift; fi
+    local i
+    for i in $(seq 100); do
+        [ "$(count_lines "$how" "$1")" -ge "${2:-1}" ] && return 0
+        if ! kill -0 "$program_pid" 2>/dev/null; then
+            # A last line may have come just before the end.
+            [ "$(count_lines "$how" "$1")" -ge "${2:-1}" ] && return 0
+            fail "the program ended while waiting for '$1'"
+        fi
+        sleep 0.05
+    done
+    fail "no line '$1'${2:+ ($2 of them)}"
+}
+
+count_lines() {
+    local n
+    n=$(grep -c "$1" -x -- "$2" "$program_out" 2>/dev/null) || true
+    echo "${n:-0}"
+}
+
+#   wait_exit [STATUS] [SECONDS]
+# Waits up to SECONDS (default 10) for the program to end, and fails the test
+# unless it ended with STATUS (default 0).
+wait_exit() {
+    local want=${1:-0} seconds=${2:-10} i status=0
+    for i in $(seq $((seconds * 20))); do
+        if ! kill -0 "$program_pid" 2>/dev/null; then
+            wait "$program_pid" || status=$?
+            program_pid=
+            [ "$status" -eq "$want" ] || fail "the program ended with status $status, not $want"
+            return 0
+        fi
+        sleep 0.05
+    done
+    fail "the program did not end within $seconds s"
+}
+
+#   end_program
+# Ends the program, whatever it is doing, and waits until it is gone.
+end_program() {
+    if [ -n "${program_pid:-}" ]; then
+        kill "$program_pid" 2>/dev/null || true
+        wait "$program_pid" 2>/dev/null || true
+    fi
+    program_pid=
+}
+
+#   start_tester NAME ARGS...
+# Starts kelmor_tester (the program tester names) in work with ARGS, its
+# lines in work/NAME.log (program_out from then on), and waits up to 20 s for
+# its window, which gets the focus.
+start_tester() {
+    program_out=$work/$1.log
+    shift
+    start_program "$work" "$tester" "$@"
+    open_titled_window '^Kelmor tester$' 20 || fail "no tester window to use"
+}
+
+#   press KEY...
+# Types the keys with xdotool, press_delay milliseconds apart (default 80),
+# then gives the program press_pause seconds (default 0.2) to act on them.
+press() {
+    xdotool key --delay "${press_delay:-80}" "$@"
+    sleep "${press_pause:-0.2}"
+}
+
+#   uses_sdl12_compat PROGRAM
+# Returns 0 when the SDL 1.2 that PROGRAM loads is sdl12-compat, which reads
+# joysticks through SDL2 and so takes no FIFO as a joystick.
+uses_sdl12_compat() {
+    local sdl
+    sdl=$(ldd "$1" | awk '/libSDL-1\.2/ {print $3}')
+    [ -n "$sdl" ] && grep -qa 'libSDL2' "$sdl"
+}
+
+#   plug_fake_joystick PATH
+# A fake joystick that comes while the program runs: the FIFO PATH, made
+# under another name with its writer already on it and then moved into
+# place, so that SDL never opens it without a writer.  Sets plugged_fd to
+# the writer, for joystick_records.
+plug_fake_joystick() {
+    mkfifo "$1.new"
+    exec {plugged_fd}<>"$1.new"
+    mv "$1.new" "$1"
+}
+
+#   pull_fake_joystick PATH FD
+# The fake joystick PATH pulled out: removed, and its writer FD closed.
+pull_fake_joystick() {
+    local fd=$2
+    rm "$1"
+    exec {fd}>&-
+}
+
+#   threshold_lines VALUE [VALUE2]
+# The eight threshold lines of a configuration file: every side of joystick
+# 0 at VALUE, of joystick 1 at VALUE2 (default VALUE).
+threshold_lines() {
+    local j d values=("$1" "${2:-$1}")
+    for j in 0 1; do
+        for d in RIGHT LEFT UP DOWN; do echo "KELCONFIG_JOYSTICK${j}_THRESHOULD_$d=${values[$j]}"; done
+    done
 }

@@ -11,32 +11,22 @@ tool=$(realpath "$1")
 # shellcheck source=../support/xvfb.sh
 . "$(dirname "$(realpath "$0")")/../support/xvfb.sh"
 begin_window_test kelconf-calibration
-fail() { echo "FAIL: $*"; echo "--- console:"; cat "$work/out.log" 2>/dev/null || true; exit 1; }
 
 start_xvfb "$work" 640x640 || fail "Xvfb did not start"
 export SDL_VIDEODRIVER=x11
 open_fake_joystick "$work"
 open_second_fake_joystick "$work"
 
-threshold_lines() { # J0 J1: every side of each joystick
-  local j d values=("$1" "$2")
-  for j in 0 1; do for d in RIGHT LEFT UP DOWN; do
-    echo "KELCONFIG_JOYSTICK${j}_THRESHOULD_$d=${values[$j]}"
-  done; done
-}
 mkdir -p "$work/game"
 { echo "A_BUTTON = KELK_z"; threshold_lines 8192 4200; } >"$work/game/key.conf"
 
-: >"$work/out.log"
-(cd "$work/game" && exec timeout 60 "$tool" key.conf >"$work/out.log") &
-program_pid=$!
+start_program "$work/game" "$tool" key.conf
 wait_for_window "$program_pid" || fail "no window appeared"
 if ! grep -qx '2 joysticks detected' "$work/out.log"; then
   echo "skipped: SDL found no joystick in the FIFOs ($(head -n 1 "$work/out.log"))"
   exit 77
 fi
 focus_window "$window"
-press() { xdotool key --delay 80 "$@"; sleep 0.2; }
 
 # Rows: language, font, A_BUTTON, Threshold1, Threshold2, Save, Quit.
 press Down Down Down Down Return
@@ -49,12 +39,9 @@ sleep 0.2
 joystick2_events 2 0 0
 sleep 0.2
 press Return s Return
-for _ in $(seq 50); do grep -qx 'save to key.conf' "$work/out.log" && break; sleep 0.1; done
+wait_for -F "save to key.conf"
 press Escape Return
-status=0
-wait "$program_pid" || status=$?
-program_pid=
-[ "$status" -eq 0 ] || fail "exit status $status after Quit"
+wait_exit
 
 expected="A_BUTTON = KELK_z
 $(threshold_lines 8192 4200 | sed 's/JOYSTICK1_THRESHOULD_RIGHT=4200/JOYSTICK1_THRESHOULD_RIGHT=9000/')"

@@ -19,7 +19,6 @@ shot=${3:-}
 # shellcheck source=../support/xvfb.sh
 . "$(dirname "$(realpath "$0")")/../support/xvfb.sh"
 begin_window_test kelconf-game
-fail() { echo "FAIL: $*"; echo "--- console:"; cat "$work/out.log" 2>/dev/null || true; exit 1; }
 
 start_xvfb "$work" 640x800 || fail "Xvfb did not start"
 export SDL_VIDEODRIVER=x11
@@ -35,30 +34,16 @@ printf 'buttons %s\n# none of the default groups\ngroups\n' "$(tr , ' ' <<<"$but
 
 # start ARGS...: runs the tool in the game's folder and waits for its window.
 start() {
-  : >"$work/out.log"
-  (cd "$work/game" && exec timeout 60 "$tool" "$@" >"$work/out.log") &
-  program_pid=$!
+  start_program "$work/game" "$tool" "$@"
   wait_for_window "$program_pid" || fail "no window appeared"
   focus_window "$window"
-}
-press() { xdotool key --delay 80 "$@"; sleep 0.2; }
-# Waits until the console holds the line $1.
-wait_line() {
-  for _ in $(seq 50); do
-    grep -qxF -- "$1" "$work/out.log" && return 0
-    sleep 0.1
-  done
-  fail "no console line '$1'"
 }
 # Quits and checks the exit status.
 quit() {
   press Escape Return
-  local status=0
-  wait "$program_pid" || status=$?
-  program_pid=
-  [ "$status" -eq 0 ] || fail "exit status $status after Quit"
+  wait_exit
 }
-thresholds=$(for j in 0 1; do for d in RIGHT LEFT UP DOWN; do echo "KELCONFIG_JOYSTICK${j}_THRESHOULD_$d=8192"; done; done)
+thresholds=$(threshold_lines 8192)
 
 # 1. --buttons: rows 2..10 are the nine buttons, MORE_GEMS (row 6) bound to
 # nothing yet; LEVEL (row 10) then gets THROW's key.
@@ -72,9 +57,9 @@ if [ -n "$shot" ]; then
 else
   press Down Down Down Down Return x
 fi
-wait_line "KELK_x is also bound to THROW"
+wait_for -F "KELK_x is also bound to THROW"
 press s Return
-wait_line "save to key.conf"
+wait_for -F "save to key.conf"
 quit
 grep -qx 'kept 1 lines for other buttons' "$work/out.log" || fail "--buttons: the comment line was not kept"
 expected="# Gem Dash keys
@@ -98,7 +83,7 @@ game_file
 start --names gem.names -- key.conf
 press Down Down Down Down Down Down Down Down Return a
 press s Return
-wait_line "save to key.conf"
+wait_for -F "save to key.conf"
 quit
 grep -qx "ABORT = KELK_a" "$work/game/key.conf" || fail "--names: ABORT not saved"
 "$check" --names "$work/game/gem.names" "$work/game/key.conf" >"$work/check.log" || fail "--names: checker: $(cat "$work/check.log")"
@@ -109,7 +94,7 @@ grep -qx "ABORT = KELK_a" "$work/game/key.conf" || fail "--names: ABORT not save
 game_file
 start key.conf
 press s Return
-wait_line "kept 7 lines for other buttons"
+wait_for -F "kept 7 lines for other buttons"
 quit
 printf '# Gem Dash keys\n%s\n' "$thresholds" >"$work/expected"
 printf 'LEFT = KELK_LEFT\nRIGHT = KELK_RIGHT\nTHROW = KELK_x\nGRAB = KELK_c KELJ1_BUTTON1 # grab\nPAUSE = KELK_p\r\nSTART = KELK_RETURN\n' >>"$work/expected"
@@ -130,7 +115,7 @@ focus_window "$window"
 xdotool keyup Alt_L
 sleep 0.3
 press c s Return
-wait_line "save to key.conf"
+wait_for -F "save to key.conf"
 quit
 grep -qx "THROW = KELK_c" "$work/game/key.conf" || fail "refocus: THROW is $(grep '^THROW' "$work/game/key.conf")"
 
@@ -140,21 +125,19 @@ grep -qx "THROW = KELK_c" "$work/game/key.conf" || fail "refocus: THROW is $(gre
 # loads that file.
 mkdir -p "$work/game/save"
 printf 'LEFT = KELK_LEFT\nRIGHT = KELK_RIGHT\nTHROW = KELK_x\nGRAB = KELK_c\n' >"$work/game/gem.defaults"
-for j in 0 1; do for d in RIGHT LEFT UP DOWN; do
-  echo "KELCONFIG_JOYSTICK${j}_THRESHOULD_$d=16384"
-done; done >>"$work/game/gem.defaults"
+threshold_lines 16384 >>"$work/game/gem.defaults"
 cp "$work/game/gem.defaults" "$work/defaults.orig"
 start --names gem.names --defaults gem.defaults save/key.conf
-wait_line "no save/key.conf yet: starting from gem.defaults"
+wait_for -F "no save/key.conf yet: starting from gem.defaults"
 press Down Down Down Down Return t s Return
-wait_line "save to save/key.conf"
+wait_for -F "save to save/key.conf"
 quit
 diff <(sed 's/^THROW = KELK_x$/THROW = KELK_t/' "$work/defaults.orig") "$work/game/save/key.conf" ||
   fail "defaults: saved file differs"
 cmp -s "$work/defaults.orig" "$work/game/gem.defaults" || fail "defaults: the defaults file was written"
 start --names gem.names --defaults gem.defaults save/key.conf
 press Down Down Down Return g s Return
-wait_line "save to save/key.conf"
+wait_for -F "save to save/key.conf"
 quit
 grep -q "starting from" "$work/out.log" && fail "defaults: the second run started from the defaults again"
 grep -qx "THROW = KELK_t" "$work/game/save/key.conf" || fail "defaults: the second run lost THROW = KELK_t"
@@ -171,7 +154,7 @@ height=$(xwininfo -id "$window" | awk '/Height:/ {print $2}')
 press q Up Up
 if [ -n "$shot" ]; then import -window root "${shot%.png}-long.png"; fi
 press Return k s Return
-wait_line "save to long.conf"
+wait_for -F "save to long.conf"
 quit
 grep -qx "B9999 = KELK_k" "$work/game/long.conf" || fail "long list: the last button's binding was not saved"
 grep -qx "B0 = KELK_a" "$work/game/long.conf" || fail "long list: B0 lost its binding"

@@ -14,7 +14,6 @@ shots=${3:-}
 # shellcheck source=../support/xvfb.sh
 . "$(dirname "$(realpath "$0")")/../support/xvfb.sh"
 begin_window_test kelconf-names
-fail() { echo "FAIL: $*"; echo "--- console:"; cat "$work/out.log" 2>/dev/null || true; exit 1; }
 
 start_xvfb "$work" 640x800 || fail "Xvfb did not start"
 export SDL_VIDEODRIVER=x11
@@ -22,22 +21,12 @@ mkdir -p "$work/game"
 cp "$data/maze.names" "$work/game/maze.names"
 cp "$data/maze.conf" "$work/game/key.conf"
 
-: >"$work/out.log"
-(cd "$work/game" && exec timeout 60 "$tool" --names maze.names key.conf >"$work/out.log") &
-program_pid=$!
+start_program "$work/game" "$tool" --names maze.names key.conf
 wait_for_window "$program_pid" || fail "no window appeared"
 focus_window "$window"
 
-press() { xdotool key --delay 80 "$@"; sleep 0.2; }
 shot() { [ -z "$shots" ] || { sleep 0.3; import -window "$window" "$shots/$1"; }; }
 wait_title() { wait_window_title "$window" "$1" || fail "title bar '$(window_title "$window")', expected '$1'"; }
-wait_line() {
-  for _ in $(seq 50); do
-    grep -qxF -- "$1" "$work/out.log" && return 0
-    sleep 0.1
-  done
-  fail "no console line '$1'"
-}
 
 wait_title "Maze Duel"
 # Rows: 2 MENU_UP .. 7 MENU_BACK, 8 P1_UP .. 12 P1_DIG, 13 P2_UP .. 17
@@ -45,7 +34,7 @@ wait_title "Maze Duel"
 # P1_DIG's second binding becomes Space: P2_DIG (play) has it, MENU_OK
 # (menu) too.
 press Down Down Down Down Down Down Down Down Down Down Down Down Right Return space
-wait_line "KELK_SPACE is also bound to P2_DIG"
+wait_for -F "KELK_SPACE is also bound to P2_DIG"
 # MENU_UP's second binding becomes w, which only P2_UP (play) has.
 press Up Up Up Up Up Up Up Up Up Up Return w
 shot kelconf-names-en.png
@@ -55,12 +44,9 @@ press Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down
 shot kelconf-names-ja.png   # PAUSE's second cell in capture mode
 press p
 press s Return
-wait_line "save to key.conf"
+wait_for -F "save to key.conf"
 press Escape Return
-status=0
-wait "$program_pid" || status=$?
-program_pid=
-[ "$status" -eq 0 ] || fail "exit status $status after Quit"
+wait_exit
 
 also=$(grep 'is also bound to' "$work/out.log" || true)
 [ "$also" = "KELK_SPACE is also bound to P2_DIG" ] || fail "also bound lines: $also"

@@ -10,7 +10,6 @@ tool=$(realpath "$1")
 # shellcheck source=../support/xvfb.sh
 . "$(dirname "$(realpath "$0")")/../support/xvfb.sh"
 begin_window_test kelconf-refocus
-fail() { echo "FAIL: $*"; echo "--- console:"; cat "$work/out.log" 2>/dev/null || true; exit 1; }
 command -v xterm >/dev/null || fail "no xterm (scripts/install-deps.sh installs it)"
 
 start_xvfb "$work" 640x640 || fail "Xvfb did not start"
@@ -18,9 +17,7 @@ export SDL_VIDEODRIVER=x11
 
 mkdir -p "$work/game/save"
 printf 'A_BUTTON = KELK_z\n' >"$work/game/save/key.conf"
-: >"$work/out.log"
-(cd "$work/game" && exec timeout 60 "$tool" >"$work/out.log") &
-program_pid=$!
+start_program "$work/game" "$tool"
 # The tool's is the only window yet (sdl12-compat names no process on it).
 wait_for_window "$program_pid" || fail "no window appeared"
 tool_window=$window
@@ -29,7 +26,6 @@ other_pid=$!
 open_titled_window '^kelmor-other$' 10 || fail "the xterm did not open"
 other=$window
 focus_window "$tool_window"
-press() { xdotool key --delay 80 "$@"; sleep 0.2; }
 
 # refocus KEY: capture is on; KEY goes down in the xterm, the tool gets the
 # focus back, and KEY goes up a second later, past the 600 ms and past the
@@ -52,12 +48,9 @@ press Right Return         # column 2
 refocus m
 press d
 press s Return
-for _ in $(seq 50); do grep -qx 'save to save/key.conf' "$work/out.log" && break; sleep 0.1; done
+wait_for -F "save to save/key.conf"
 press Escape Return
-status=0
-wait "$program_pid" || status=$?
-program_pid=
-[ "$status" -eq 0 ] || fail "exit status $status after Quit"
+wait_exit
 kill "$other_pid" 2>/dev/null || true
 saved=$(grep '^A_BUTTON' "$work/game/save/key.conf" || true)
 [ "$saved" = "A_BUTTON = KELK_c KELK_d" ] || fail "A_BUTTON is '$saved', expected 'A_BUTTON = KELK_c KELK_d'"

@@ -26,7 +26,8 @@ shots=${7:-}
 begin_window_test kelconf-wine-names
 placed=$prefix/drive_c/windows/Fonts/kelconf-wine-names-test.ttf
 trap 'rm -f "$placed"; end_window_test' EXIT
-fail() { echo "FAIL: $*"; echo "--- console:"; cat "$work/out.log" 2>/dev/null || true; exit 1; }
+program_limit=120
+press_delay=100 press_pause=0.3
 [ -f "$font" ] || fail "no Japanese font at $font (scripts/install-deps.sh installs fonts-ipafont-gothic)"
 mkdir -p "$(dirname "$placed")"
 cp "$font" "$placed"
@@ -37,17 +38,14 @@ cp "$data/maze.names" "$work/game/maze.names"
 wait_title() {
   wait_window_title "$window" "$1" || fail "code page $code_page: title bar '$(window_title "$window")', expected '$1'"
 }
-press() { xdotool key --delay 100 "$@"; sleep 0.3; }
 
 # session LOCALE CODE_PAGE TITLE_IN_JAPANESE: Wine takes its ANSI code page
 # from the locale.
 session() {
   code_page=$2
   cp "$data/maze.conf" "$work/game/key.conf"
-  : >"$work/out.log"
-  (cd "$work/game" && LANG=$1 LC_ALL=$1 exec timeout 120 "$wine_run" "$prefix" "$dll_dirs" "$tool" \
-    --names maze.names key.conf >"$work/out.log") &
-  program_pid=$!
+  start_program "$work/game" env LANG="$1" LC_ALL="$1" "$wine_run" "$prefix" "$dll_dirs" "$tool" \
+    --names maze.names key.conf
   wait_for_window "$program_pid" 30 || fail "code page $code_page: no window appeared"
   focus_window "$window"
   wait_title "Maze Duel"
@@ -57,10 +55,7 @@ session() {
   [ "$(window_title "$window")" = "$3" ] || fail "code page $code_page: title bar '$(window_title "$window")' after the switch"
   [ -z "$shots" ] || import -window "$window" "$shots/kelconf-win-names-$code_page.png"
   press Escape Return
-  local status=0
-  wait "$program_pid" || status=$?
-  program_pid=
-  [ "$status" -eq 0 ] || fail "code page $code_page: exit status $status after Quit"
+  wait_exit 0 30
 }
 
 session en_US.UTF-8 1252 "Maze Duel"

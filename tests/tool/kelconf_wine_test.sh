@@ -22,25 +22,15 @@ tool=$(realpath "$4")
 font=$5
 shots=${6:-}
 
-work=$(mktemp -d)
-placed=$prefix/drive_c/windows/Fonts/kelconf-wine-test.ttf
-xvfb_pid=
-tool_pid=
-cleanup() {
-  [ -n "$tool_pid" ] && kill "$tool_pid" 2>/dev/null || true
-  rm -f "$placed"
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*"; echo "--- console:"; cat "$work/out.log" 2>/dev/null || true; exit 1; }
-[ -f "$font" ] || fail "no Japanese font at $font (scripts/install-deps.sh installs fonts-ipafont-gothic)"
-
 # shellcheck source=../support/xvfb.sh
 . "$(dirname "$(realpath "$0")")/../support/xvfb.sh"
+begin_window_test kelconf-wine
+placed=$prefix/drive_c/windows/Fonts/kelconf-wine-test.ttf
+trap 'rm -f "$placed"; end_window_test' EXIT
+program_limit=120
+press_delay=100 press_pause=0.3
+[ -f "$font" ] || fail "no Japanese font at $font (scripts/install-deps.sh installs fonts-ipafont-gothic)"
 start_xvfb "$work" 640x640 || fail "Xvfb did not start"
-
 
 # 1. No configuration file: the tool gives up with status 1. Windows ends
 # console lines with CR LF.
@@ -56,29 +46,13 @@ mkdir -p "$(dirname "$placed")"
 cp "$font" "$placed"
 mkdir -p "$work/game/save"
 printf 'A_BUTTON = KELK_z KELJ1_BUTTON0\nB_BUTTON = KELK_x\n' >"$work/game/save/key.conf"
-mkfifo "$work/console"
-(cd "$work/game" && exec timeout 120 "$wine_run" "$prefix" "$dll_dirs" "$tool" >"$work/console") &
-tool_pid=$!
-exec 4<"$work/console"
-: >"$work/out.log"
-# Copies console lines to out.log until one equals $1; 1 when none does
-# within 20 s of the last line.
-read_console_until() {
-  local line
-  while IFS= read -r -t 20 line <&4; do
-    line=${line%$'\r'}
-    printf '%s\n' "$line" >>"$work/out.log"
-    [ "$line" = "$1" ] && return 0
-  done
-  return 1
-}
-read_console_until '0 joysticks detected' || fail "no joystick line"
+start_program_on_pipe "$work/game" "$wine_run" "$prefix" "$dll_dirs" "$tool"
+read_console_until '0 joysticks detected' 20 || fail "no joystick line"
 
-wait_for_window "$tool_pid" 30 || fail "no window appeared"
+wait_for_window "$program_pid" 30 || fail "no window appeared"
 focus_window "$window"
 sleep 0.5
 
-press() { xdotool key --delay 100 "$@"; sleep 0.3; }
 shot() { [ -z "$shots" ] || { sleep 0.5; import -window "$window" "$shots/$1"; }; }
 press Down Down Return     # A_BUTTON, column 1, capture mode
 press c                    # the new binding
@@ -88,19 +62,14 @@ press Up Up Right          # the language row: Japanese
 shot kelconf-win-ja.png
 mv "$work/game/save" "$work/game/away"
 press s Return             # save, with no folder to save in
-read_console_until 'save/key.conf: cannot save' || fail "no failed save line"
+read_console_until 'save/key.conf: cannot save' 20 || fail "no failed save line"
 mv "$work/game/away" "$work/game/save"
 press Left Return          # back to English, save again
-read_console_until 'save to save/key.conf' || fail "no save line in the pipe while the tool runs"
-kill -0 "$tool_pid" 2>/dev/null || fail "the tool ended before Quit"
+read_console_until 'save to save/key.conf' 20 || fail "no save line in the pipe while the tool runs"
+kill -0 "$program_pid" 2>/dev/null || fail "the tool ended before Quit"
 press Escape Return        # quit
-while IFS= read -r line <&4; do printf '%s\n' "${line%$'\r'}" >>"$work/out.log"; done
-exec 4<&-
-
-status=0
-wait "$tool_pid" || status=$?
-tool_pid=
-[ "$status" -eq 0 ] || fail "exit status $status after Quit"
+read_console_rest
+wait_exit 0 30
 
 [ "$(grep -c -x 'save to save/key.conf' "$work/out.log")" -eq 2 ] || fail "expected two save lines"
 grep -qx 'C:\\windows\\Fonts\\kelconf-wine-test.ttf' "$work/out.log" ||

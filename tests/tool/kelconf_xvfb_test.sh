@@ -12,8 +12,6 @@ shot=${2:-}
 . "$(dirname "$(realpath "$0")")/../support/xvfb.sh"
 begin_window_test kelconf
 
-fail() { echo "FAIL: $*"; echo "--- console:"; cat "$work/out.log" 2>/dev/null || true; exit 1; }
-
 start_xvfb "$work" 640x640 || fail "Xvfb did not start"
 export SDL_VIDEODRIVER=x11
 
@@ -28,26 +26,10 @@ status=0
 # 2. A session: rebind A_BUTTON, save, quit.
 mkdir -p "$work/game/save"
 printf 'A_BUTTON = KELK_z KELJ1_BUTTON0\nB_BUTTON = KELK_x\n' >"$work/game/save/key.conf"
-mkfifo "$work/console"
-(cd "$work/game" && exec timeout 60 "$tool" >"$work/console") &
-program_pid=$!
-exec 4<"$work/console"
-: >"$work/out.log"
-# Copies console lines to out.log until one equals $1; 1 when none does
-# within 10 s of the last line.
-read_console_until() {
-  local line
-  while IFS= read -r -t 10 line <&4; do
-    printf '%s\n' "$line" >>"$work/out.log"
-    [ "$line" = "$1" ] && return 0
-  done
-  return 1
-}
-
+start_program_on_pipe "$work/game" "$tool"
 wait_for_window "$program_pid" || fail "no window appeared"
 focus_window "$window"
 
-press() { xdotool key --delay 80 "$@"; sleep 0.2; }
 press Down Down Return     # A_BUTTON, column 1, capture mode
 press c                    # the new binding
 if [ -n "$shot" ]; then
@@ -59,13 +41,8 @@ press s Return             # save
 read_console_until 'save to save/key.conf' || fail "no save line in the pipe while the tool runs"
 kill -0 "$program_pid" 2>/dev/null || fail "the tool ended before Quit"
 press Escape Return        # quit
-cat <&4 >>"$work/out.log"
-exec 4<&-
-
-status=0
-wait "$program_pid" || status=$?
-program_pid=
-[ "$status" -eq 0 ] || fail "exit status $status after Quit"
+read_console_rest
+wait_exit
 
 grep -qx '0 joysticks detected' "$work/out.log" || fail "no joystick line"
 [ "$(grep -c -x 'save to save/key.conf' "$work/out.log")" -eq 1 ] || fail "expected one save line"
