@@ -99,9 +99,16 @@ focus_window() {
 # its id and gives it the focus; returns 1, saying why, when no such window
 # appears or it does not take the focus.
 open_titled_window() {
-    window=$(timeout "$2" xdotool search --sync --name "$1" | head -n 1) || true
+    # Only a mapped window can take the focus: a window found by its title
+    # before its client maps it answers the focus request with BadMatch.
+    window=$(timeout "$2" xdotool search --sync --onlyvisible --name "$1" | head -n 1) || true
     [ -n "$window" ] || { echo "no window titled '$1' appeared" >&2; return 1; }
-    timeout 5 xdotool windowfocus --sync "$window" || { echo "cannot focus the window" >&2; return 1; }
+    for _ in 1 2 3 4 5; do
+        timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null && return 0
+        sleep 0.2
+    done
+    echo "cannot focus the window" >&2
+    return 1
 }
 
 #   open_fake_joystick DIR
