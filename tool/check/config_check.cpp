@@ -141,8 +141,9 @@ private:
     void note_unknown(int64_t line, const char *before, const char *word, const char *after, Kind kind) {
         faults_ = true;
         if (sink_ == nullptr) return;
-        text_.assign(before).append(word).append(after);
-        const std::string &nearest = names_for(kind).nearest(word);
+        const size_t length = std::strlen(word);
+        text_.assign(before).append(word, length).append(after);
+        const std::string &nearest = names_for(kind).nearest(word, length);
         if (!nearest.empty()) text_.append("; did you mean ").append(nearest).append("?");
         note(line, text_);
     }

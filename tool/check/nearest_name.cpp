@@ -71,9 +71,9 @@ size_t bounded_distance(const std::string &whole_a, const std::string &whole_b) 
 
 // The plain distance, for the few names already within kMaxEdits folded:
 // between the common beginning and end only, in one row.
-size_t edit_distance(const std::string &whole_a, const std::string &whole_b) {
-    const char *a = whole_a.data(), *b = whole_b.data();
-    size_t n = whole_a.size(), m = whole_b.size();
+size_t edit_distance(const char *a, size_t n, const std::string &whole_b) {
+    const char *b = whole_b.data();
+    size_t m = whole_b.size();
     while (n > 0 && m > 0 && *a == *b) ++a, ++b, --n, --m;
     while (n > 0 && m > 0 && a[n - 1] == b[m - 1]) --n, --m;
     if (n == 0 || m == 0) return n + m;
@@ -159,6 +159,69 @@ size_t parallel_distance(const uint64_t *positions, size_t from, size_t length, 
     return distance;
 }
 
+// What lies between the common beginning and end of the folded word and a
+// name: the length of the beginning, and of each one's part after it.
+struct Parts {
+    size_t begin, word, name;
+};
+Parts parts_between(const std::string &word, const std::string &name) {
+    size_t begin = 0, a = word.size(), b = name.size();
+    while (begin < a && begin < b && word[begin] == name[begin]) ++begin;
+    while (a > begin && b > begin && word[a - 1] == name[b - 1]) --a, --b;
+    return {begin, a - begin, b - begin};
+}
+
+// The index's keys: a polynomial hash of the text's bytes, mixed with its
+// length.  The hash of the text with character i taken out is found from
+// the hashes of what comes before i and after it, so that all the
+// deletions of a text cost a step each.
+const uint64_t kBase = 0x100000001b3ull;
+const uint32_t kNoEntry = UINT32_MAX;
+// Names of a length within one of a word's walked, per hash look-up that
+// the index would need instead, above which the index is used.
+const size_t kWalkPerLookUp = 2;
+
+uint32_t key_of(uint64_t hash, size_t length) {
+    hash += length * 0x9e3779b97f4a7c15ull;
+    hash ^= hash >> 31;
+    hash *= 0xbf58476d1ce4e5b9ull;
+    hash ^= hash >> 29;
+    return static_cast<uint32_t>(hash);
+}
+
+// The bit of a key in NameFinder::keys_: other bits of it than its place's.
+uint32_t key_bit(uint32_t key, unsigned shift) { return (key * 0x9e3779b1u) >> shift; }
+
+uint32_t whole_key(const char *text, size_t n) {
+    uint64_t hash = 0;
+    for (size_t i = 0; i < n; ++i) hash = hash * kBase + static_cast<unsigned char>(text[i]);
+    return key_of(hash, n);
+}
+
+// Hands take the key of the text and of each of its deletions (one for a
+// run of equal characters, which all give the same text); ahead and behind
+// are room for the hashes.
+template <typename Take>
+void each_key(const char *text, size_t n, std::vector<uint64_t> *ahead, std::vector<uint64_t> *behind, Take take) {
+    ahead->resize(n + 1);
+    behind->resize(2 * (n + 1));
+    uint64_t *before = ahead->data(), *after = behind->data(), *power = after + n + 1;
+    before[0] = 0;
+    for (size_t i = 0; i < n; ++i) before[i + 1] = before[i] * kBase + static_cast<unsigned char>(text[i]);
+    // after[i]: the hash of text[i ..] as a part of the whole text;
+    // power[i]: kBase to the n - 1 - i, the weight of character i.
+    after[n] = 0;
+    uint64_t weight = 1;
+    for (size_t i = n; i-- > 0;) {
+        power[i] = weight;
+        after[i] = static_cast<unsigned char>(text[i]) * weight + after[i + 1];
+        weight *= kBase;
+    }
+    take(key_of(before[n], n));
+    for (size_t i = 0; i < n; ++i)
+        if (i == 0 || text[i] != text[i - 1]) take(key_of(before[i] * power[i] + after[i + 1], n - 1));
+}
+
 }  // namespace
 
 NameFinder::NameFinder(std::vector<std::string> names) : names_(std::move(names)) {
@@ -175,10 +238,33 @@ NameFinder::NameFinder(std::vector<std::string> names) : names_(std::move(names)
         if (by_length_.size() <= length) by_length_.resize(length + 1);
         by_length_[length].push_back({letters_of(name), k});
     }
+    // The deletion index: each folded name under its own key and under
+    // those of its deletions, in twice as many places as keys at least.
+    std::vector<std::pair<uint32_t, uint32_t>> keys;
+    for (size_t k = 0; k < folded_.size(); ++k)
+        each_key(folded_[k].data(), folded_[k].size(), &ahead_, &behind_,
+                 [&](uint32_t key) { keys.push_back({key, static_cast<uint32_t>(k)}); });
+    size_t places = 16;
+    while (places < 2 * keys.size()) places *= 2;
+    entries_.assign(places, Entry{0, kNoEntry});
+    for (const auto &[key, k] : keys) {
+        size_t place = key & (places - 1);
+        while (entries_[place].index != kNoEntry) place = (place + 1) & (places - 1);
+        entries_[place] = {key, k};
+    }
+    size_t bits = 64;
+    key_shift_ = 26;
+    while (bits < 16 * keys.size()) bits *= 2, --key_shift_;
+    keys_.assign(bits / 64, 0);
+    for (const auto &key_and_name : keys) {
+        const uint32_t bit = key_bit(key_and_name.first, key_shift_);
+        keys_[bit / 64] |= uint64_t{1} << (bit % 64);
+    }
+    seen_.assign(names_.size(), 0);
 }
 
 // The names within limit of the folded word, at the least distance found,
-// into nearest_.
+// into nearest_: every name of a length within limit of the word's.
 void NameFinder::gather(size_t limit, bool plain, uint64_t letters) {
     const size_t n = folded_word_.size();
     size_t least = limit + 1;
@@ -190,32 +276,76 @@ void NameFinder::gather(size_t limit, bool plain, uint64_t letters) {
             if (more_bits_than(candidate.letters ^ letters, 2 * limit)) continue;
             const size_t k = candidate.index;
             const std::string &name = folded_[k];
-            // The parts between the common beginning and end.
-            size_t begin = 0, a = n, b = name.size();
-            while (begin < a && begin < b && folded_word_[begin] == name[begin]) ++begin;
-            while (a > begin && b > begin && folded_word_[a - 1] == name[b - 1]) --a, --b;
-            a -= begin;
-            b -= begin;
+            const Parts parts = parts_between(folded_word_, name);
+            const size_t a = parts.word, b = parts.name;
             if ((a > b ? a - b : b - a) > limit) continue;
             size_t distance = std::max(a, b);
             if (distance > 1 && limit > 1) {
                 distance = plain && name.size() <= 64
-                               ? parallel_distance(&positions_[k * kClasses], begin, b, folded_word_.data() + begin, a)
+                               ? parallel_distance(&positions_[k * kClasses], parts.begin, b,
+                                                   folded_word_.data() + parts.begin, a)
                                : bounded_distance(folded_word_, name);
             }
-            if (distance > limit) continue;
-            if (distance < least) {
-                nearest_.clear();
-                least = limit = distance;
-            }
-            nearest_.push_back(k);
+            take(k, distance, &limit, &least);
         }
     }
 }
 
-const std::string &NameFinder::nearest(const std::string &word) {
+// The same for limit 0 or 1, through the index: the names that are the word,
+// the word with one character taken out, or the word with one put in (the
+// word is one of their deletions), or one character changed (they share a
+// deletion).  Each is looked at once, as in the walk.
+void NameFinder::gather_indexed(size_t limit) {
+    ++search_;
+    if (search_ == 0) {  // after 2^32 searches: no name is marked as seen by this one
+        std::fill(seen_.begin(), seen_.end(), 0);
+        search_ = 1;
+    }
+    size_t least = limit + 1;
+    const auto look_up = [&](uint32_t hash) {
+        const uint32_t bit = key_bit(hash, key_shift_);
+        if ((keys_[bit / 64] >> (bit % 64) & 1) == 0) return;
+        const size_t mask = entries_.size() - 1;
+        for (size_t place = hash & mask; entries_[place].index != kNoEntry; place = (place + 1) & mask) {
+            if (entries_[place].hash != hash) continue;
+            const uint32_t k = entries_[place].index;
+            if (seen_[k] == search_) continue;
+            seen_[k] = search_;
+            const Parts parts = parts_between(folded_word_, folded_[k]);
+            take(k, std::max(parts.word, parts.name), &limit, &least);
+        }
+    };
+    if (limit == 0) {
+        look_up(whole_key(folded_word_.data(), folded_word_.size()));
+        return;
+    }
+    each_key(folded_word_.data(), folded_word_.size(), &ahead_, &behind_, look_up);
+}
+
+// Takes name k at distance (as far as it was worked out: more than limit
+// when it is farther) into nearest_ when it is within limit and no farther
+// than those found; a nearer one clears them and becomes the limit.
+void NameFinder::take(size_t k, size_t distance, size_t *limit, size_t *least) {
+    if (distance > *limit) return;
+    if (distance < *least) {
+        nearest_.clear();
+        *least = *limit = distance;
+    }
+    nearest_.push_back(k);
+}
+
+// Walking the names of a length within one of the word's costs a few
+// instructions a name; the index costs a hash look-up for each of the word's
+// deletions.  The results are the same.
+bool NameFinder::index_pays(size_t n) const {
+    size_t walked = 0;
+    for (size_t length = n > 0 ? n - 1 : 0; length <= n + 1 && length < by_length_.size(); ++length)
+        walked += by_length_[length].size();
+    return walked > kWalkPerLookUp * (n + 1);
+}
+
+const std::string &NameFinder::nearest(const char *word, size_t n) {
     static const std::string none;
-    const size_t n = word.size();
     if (n == 0) return none;
     // Folded, its characters (as letters_of), and whether all of them are a
     // configuration word's, in one pass.
@@ -235,7 +365,11 @@ const std::string &NameFinder::nearest(const std::string &word) {
     // there are none are the names two edits away looked for.
     const size_t most = std::min(kMaxEdits, (n - 1) / 2);
     nearest_.clear();
-    gather(std::min<size_t>(most, 1), plain, letters);
+    const size_t near = std::min<size_t>(most, 1);
+    if (index_pays(n))
+        gather_indexed(near);
+    else
+        gather(near, plain, letters);
     if (nearest_.empty() && most > 1) gather(most, plain, letters);
     // Equally near folded, the distance with case decides.
     const std::string *best = nullptr;
@@ -243,7 +377,7 @@ const std::string &NameFinder::nearest(const std::string &word) {
     size_t best_distance = 0;
     for (const size_t k : nearest_) {
         if (best != nullptr && names_[k] == *best) continue;
-        const size_t distance = nearest_.size() == 1 ? 0 : edit_distance(word, names_[k]);
+        const size_t distance = nearest_.size() == 1 ? 0 : edit_distance(word, n, names_[k]);
         if (best == nullptr || distance < best_distance) {
             best = &names_[k];
             best_distance = distance;

@@ -16,7 +16,8 @@ class NameFinder {
 public:
     explicit NameFinder(std::vector<std::string> names);
     // The nearest name, or "" when none is close (see nearest_name).
-    const std::string &nearest(const std::string &word);
+    const std::string &nearest(const char *word, size_t length);
+    const std::string &nearest(const std::string &word) { return nearest(word.data(), word.size()); }
 
     // What the search keeps of each name, by length.
     struct Candidate {
@@ -26,6 +27,16 @@ public:
 
 private:
     void gather(size_t limit, bool plain, uint64_t letters);
+    void gather_indexed(size_t limit);
+    void take(size_t k, size_t distance, size_t *limit, size_t *least);
+    bool index_pays(size_t n) const;
+
+    // One key of the deletion index: the hash of a folded name, or of the
+    // name with one of its characters taken out, and the name's number.
+    struct Entry {
+        uint32_t hash;
+        uint32_t index;  // kNoEntry for an empty place
+    };
 
     std::vector<std::string> names_, folded_;  // folded_: ASCII letters in lower case
     // For each folded name, for each character of a word (0-9, _, a-z): the
@@ -33,6 +44,15 @@ private:
     // more than 64 characters, which is compared without them.
     std::vector<uint64_t> positions_;
     std::vector<std::vector<Candidate>> by_length_;
+    std::vector<Entry> entries_;  // open addressing, a power of two places
+    // A bit for each key, 16 bits per key or more, so that most of a word's
+    // deletions, which are no name's key, are told apart in a small table
+    // that stays in the cache: the places of entries_ are far between.
+    std::vector<uint64_t> keys_;
+    unsigned key_shift_ = 0;  // 32 - log2 of the bits
+    std::vector<uint32_t> seen_;  // by name: the search that last considered it
+    uint32_t search_ = 0;
+    std::vector<uint64_t> ahead_, behind_;  // the word's hashes before and from each position
     std::string folded_word_;      // the word searched for, folded
     std::vector<size_t> nearest_;  // the names at the least distance, during a search
 };
