@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -171,56 +172,84 @@ Parts parts_between(const std::string &word, const std::string &name) {
     return {begin, a - begin, b - begin};
 }
 
-// The index's keys: a polynomial hash of the text's bytes, mixed with its
-// length.  The hash of the text with character i taken out is found from
-// the hashes of what comes before i and after it, so that all the
-// deletions of a text cost a step each.
-const uint64_t kBase = 0x100000001b3ull;
-const uint32_t kNoEntry = UINT32_MAX;
-// Names of a length within one of a word's walked, per hash look-up that
-// the index would need instead, above which the index is used.
+// The distance of a and b when at most 1, else 2: the first place where
+// they differ, and after it, the rest the same with that one character
+// changed, or taken out of the longer.
+size_t within_one(const char *a, size_t n, const char *b, size_t m) {
+    if (n > m) {
+        std::swap(a, b);
+        std::swap(n, m);
+    }
+    if (m - n > 1) return 2;
+    size_t same = 0;
+    for (uint64_t x, y; same + 8 <= n; same += 8) {
+        std::memcpy(&x, a + same, 8);
+        std::memcpy(&y, b + same, 8);
+        if (x != y) break;
+    }
+    while (same < n && a[same] == b[same]) ++same;
+    if (same == n) return m - n;
+    const size_t skip = m - n;  // 0: a character changed, 1: one more in b
+    return std::memcmp(a + same + 1 - skip, b + same + 1, n - same - 1 + skip) == 0 ? 1 : 2;
+}
+
+// The index's keys: each byte of a text has a random 64-bit pattern,
+// turned left by its position; a text's key is all of them combined by
+// exclusive or, with a pattern for its length.  The text with character i
+// taken out has what comes before i as it was and what comes after i turned
+// right by one, so that all the deletions of a text cost a few operations
+// each, no multiplication.  Equal keys of different texts cost only a look.
+uint64_t turned_left(uint64_t bits, size_t by) { return (bits << (by & 63)) | (bits >> ((64 - by) & 63)); }
+
+struct Patterns {
+    uint64_t byte[256], length[64];
+};
+Patterns make_patterns() {
+    Patterns patterns{};
+    uint64_t state = 0x243f6a8885a308d3ull;  // splitmix64
+    const auto next = [&state] {
+        uint64_t z = (state += 0x9e3779b97f4a7c15ull);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+        return z ^ (z >> 31);
+    };
+    for (uint64_t &pattern : patterns.byte) pattern = next();
+    for (uint64_t &pattern : patterns.length) pattern = next();
+    return patterns;
+}
+const Patterns kPatterns = make_patterns();
+
+// Into keys: the key of text, then of each of its deletions (one for a run
+// of equal characters, which all give the same text); their count.  keys
+// has room for n + 1.
+size_t keys_of(const char *text, size_t n, uint64_t *keys) {
+    // keys[i + 1] first holds the combined patterns of text[i ..].
+    uint64_t after = 0;
+    keys[n] = 0;
+    for (size_t i = n; i-- > 0;) {
+        after ^= turned_left(kPatterns.byte[static_cast<unsigned char>(text[i])], i);
+        if (i > 0) keys[i] = after;
+    }
+    const uint64_t whole = kPatterns.length[n % 64], shorter = kPatterns.length[(n + 63) % 64];
+    keys[0] = after ^ whole;
+    uint64_t before = 0;
+    size_t count = 1;
+    for (size_t i = 0; i < n; ++i) {
+        const uint64_t rest = i + 1 < n ? keys[i + 1] : 0;
+        keys[count] = before ^ turned_left(rest, 63) ^ shorter;
+        count += i == 0 || text[i] != text[i - 1];
+        before ^= turned_left(kPatterns.byte[static_cast<unsigned char>(text[i])], i);
+    }
+    return count;
+}
+
+// Names of a length within one of a word's walked, per key of the word
+// looked up in the index instead, above which the index is used.
 const size_t kWalkPerLookUp = 2;
 
-uint32_t key_of(uint64_t hash, size_t length) {
-    hash += length * 0x9e3779b97f4a7c15ull;
-    hash ^= hash >> 31;
-    hash *= 0xbf58476d1ce4e5b9ull;
-    hash ^= hash >> 29;
-    return static_cast<uint32_t>(hash);
-}
-
-// The bit of a key in NameFinder::keys_: other bits of it than its place's.
-uint32_t key_bit(uint32_t key, unsigned shift) { return (key * 0x9e3779b1u) >> shift; }
-
-uint32_t whole_key(const char *text, size_t n) {
-    uint64_t hash = 0;
-    for (size_t i = 0; i < n; ++i) hash = hash * kBase + static_cast<unsigned char>(text[i]);
-    return key_of(hash, n);
-}
-
-// Hands take the key of the text and of each of its deletions (one for a
-// run of equal characters, which all give the same text); ahead and behind
-// are room for the hashes.
-template <typename Take>
-void each_key(const char *text, size_t n, std::vector<uint64_t> *ahead, std::vector<uint64_t> *behind, Take take) {
-    ahead->resize(n + 1);
-    behind->resize(2 * (n + 1));
-    uint64_t *before = ahead->data(), *after = behind->data(), *power = after + n + 1;
-    before[0] = 0;
-    for (size_t i = 0; i < n; ++i) before[i + 1] = before[i] * kBase + static_cast<unsigned char>(text[i]);
-    // after[i]: the hash of text[i ..] as a part of the whole text;
-    // power[i]: kBase to the n - 1 - i, the weight of character i.
-    after[n] = 0;
-    uint64_t weight = 1;
-    for (size_t i = n; i-- > 0;) {
-        power[i] = weight;
-        after[i] = static_cast<unsigned char>(text[i]) * weight + after[i + 1];
-        weight *= kBase;
-    }
-    take(key_of(before[n], n));
-    for (size_t i = 0; i < n; ++i)
-        if (i == 0 || text[i] != text[i - 1]) take(key_of(before[i] * power[i] + after[i + 1], n - 1));
-}
+// Where a key's bit is in NameFinder::key_bits_ (of size bits, a power of
+// two): other bits of it than its place's in the entries.
+size_t key_bit(uint64_t key, size_t bits) { return static_cast<size_t>(key >> 32) & (bits - 1); }
 
 }  // namespace
 
@@ -238,28 +267,40 @@ NameFinder::NameFinder(std::vector<std::string> names) : names_(std::move(names)
         if (by_length_.size() <= length) by_length_.resize(length + 1);
         by_length_[length].push_back({letters_of(name), k});
     }
-    // The deletion index: each folded name under its own key and under
-    // those of its deletions, in twice as many places as keys at least.
-    std::vector<std::pair<uint32_t, uint32_t>> keys;
-    for (size_t k = 0; k < folded_.size(); ++k)
-        each_key(folded_[k].data(), folded_[k].size(), &ahead_, &behind_,
-                 [&](uint32_t key) { keys.push_back({key, static_cast<uint32_t>(k)}); });
-    size_t places = 16;
-    while (places < 2 * keys.size()) places *= 2;
-    entries_.assign(places, Entry{0, kNoEntry});
-    for (const auto &[key, k] : keys) {
+    // The deletion index, in twice as many places as keys at least.
+    std::vector<std::pair<uint64_t, uint32_t>> keys;
+    for (size_t k = 0; k < folded_.size(); ++k) {
+        const std::string &name = folded_[k];
+        keys_.resize(name.size() + 1);
+        const size_t count = keys_of(name.data(), name.size(), keys_.data());
+        for (size_t i = 0; i < count; ++i) keys.push_back({keys_[i], static_cast<uint32_t>(k)});
+    }
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    size_t distinct = 0;
+    for (size_t i = 0; i < keys.size(); ++i) distinct += i == 0 || keys[i].first != keys[i - 1].first;
+    size_t places = 16, bits = 64;
+    while (places < 2 * distinct) places *= 2;
+    while (bits < 16 * distinct) bits *= 2;
+    entries_.assign(places, Entry{0, 0, 0});
+    key_bits_.assign(bits / 64, 0);
+    postings_.reserve(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const uint64_t key = keys[i].first;
+        postings_.push_back(keys[i].second);
+        if (i > 0 && key == keys[i - 1].first) continue;
         size_t place = key & (places - 1);
-        while (entries_[place].index != kNoEntry) place = (place + 1) & (places - 1);
-        entries_[place] = {key, k};
+        while (entries_[place].count != 0) place = (place + 1) & (places - 1);
+        size_t count = 1;
+        while (i + count < keys.size() && keys[i + count].first == key) ++count;
+        entries_[place] = {key, static_cast<uint32_t>(i), static_cast<uint32_t>(count)};
+        const size_t bit = key_bit(key, bits);
+        key_bits_[bit / 64] |= uint64_t{1} << (bit % 64);
     }
-    size_t bits = 64;
-    key_shift_ = 26;
-    while (bits < 16 * keys.size()) bits *= 2, --key_shift_;
-    keys_.assign(bits / 64, 0);
-    for (const auto &key_and_name : keys) {
-        const uint32_t bit = key_bit(key_and_name.first, key_shift_);
-        keys_[bit / 64] |= uint64_t{1} << (bit % 64);
-    }
+    near_count_.assign(by_length_.size() + 2, 0);
+    for (size_t n = 0; n < near_count_.size(); ++n)
+        for (size_t length = n > 0 ? n - 1 : 0; length <= n + 1 && length < by_length_.size(); ++length)
+            near_count_[n] += by_length_[length].size();
     seen_.assign(names_.size(), 0);
 }
 
@@ -302,24 +343,31 @@ void NameFinder::gather_indexed(size_t limit) {
         search_ = 1;
     }
     size_t least = limit + 1;
-    const auto look_up = [&](uint32_t hash) {
-        const uint32_t bit = key_bit(hash, key_shift_);
-        if ((keys_[bit / 64] >> (bit % 64) & 1) == 0) return;
-        const size_t mask = entries_.size() - 1;
-        for (size_t place = hash & mask; entries_[place].index != kNoEntry; place = (place + 1) & mask) {
-            if (entries_[place].hash != hash) continue;
-            const uint32_t k = entries_[place].index;
+    const size_t n = folded_word_.size();
+    keys_.resize(n + 1);
+    uint64_t *const keys = keys_.data();
+    const size_t all = keys_of(folded_word_.data(), n, keys);
+    const size_t count = limit == 0 ? 1 : all;
+    // The keys that some name may have, without a branch on each.
+    const size_t bits = key_bits_.size() * 64;
+    size_t kept = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const size_t bit = key_bit(keys[i], bits);
+        keys[kept] = keys[i];
+        kept += (key_bits_[bit / 64] >> (bit % 64)) & 1;
+    }
+    const size_t mask = entries_.size() - 1;
+    for (size_t i = 0; i < kept; ++i) {
+        size_t place = keys[i] & mask;
+        while (entries_[place].count != 0 && entries_[place].key != keys[i]) place = (place + 1) & mask;
+        const Entry &entry = entries_[place];
+        for (uint32_t p = entry.begin; p < entry.begin + entry.count; ++p) {
+            const uint32_t k = postings_[p];
             if (seen_[k] == search_) continue;
             seen_[k] = search_;
-            const Parts parts = parts_between(folded_word_, folded_[k]);
-            take(k, std::max(parts.word, parts.name), &limit, &least);
+            take(k, within_one(folded_word_.data(), n, folded_[k].data(), folded_[k].size()), &limit, &least);
         }
-    };
-    if (limit == 0) {
-        look_up(whole_key(folded_word_.data(), folded_word_.size()));
-        return;
     }
-    each_key(folded_word_.data(), folded_word_.size(), &ahead_, &behind_, look_up);
 }
 
 // Takes name k at distance (as far as it was worked out: more than limit
@@ -338,39 +386,38 @@ void NameFinder::take(size_t k, size_t distance, size_t *limit, size_t *least) {
 // instructions a name; the index costs a hash look-up for each of the word's
 // deletions.  The results are the same.
 bool NameFinder::index_pays(size_t n) const {
-    size_t walked = 0;
-    for (size_t length = n > 0 ? n - 1 : 0; length <= n + 1 && length < by_length_.size(); ++length)
-        walked += by_length_[length].size();
-    return walked > kWalkPerLookUp * (n + 1);
+    return n < near_count_.size() && near_count_[n] > kWalkPerLookUp * (n + 1);
 }
 
 const std::string &NameFinder::nearest(const char *word, size_t n) {
     static const std::string none;
     if (n == 0) return none;
-    // Folded, its characters (as letters_of), and whether all of them are a
-    // configuration word's, in one pass.
     folded_word_.resize(n);
-    uint64_t letters = 0;
-    int8_t classes = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const unsigned char c = static_cast<unsigned char>(fold(word[i]));
-        folded_word_[i] = static_cast<char>(c);
-        letters |= uint64_t{1} << (c % 64);
-        classes = static_cast<int8_t>(classes | kClassOf[c]);
-    }
-    const bool plain = classes >= 0;
+    char *const folded_word = &folded_word_[0];
+    for (size_t i = 0; i < n; ++i) folded_word[i] = fold(word[i]);
     // Two edits at most, and fewer than half the word.  The names one edit
     // away are found first: their parts between the common beginning and
     // end are a character at most, so no table is needed, and only when
-    // there are none are the names two edits away looked for.
+    // there are none are the names two edits away looked for.  The walk
+    // needs the word's characters (as letters_of), and whether all of them
+    // are a configuration word's.
     const size_t most = std::min(kMaxEdits, (n - 1) / 2);
-    nearest_.clear();
     const size_t near = std::min<size_t>(most, 1);
-    if (index_pays(n))
-        gather_indexed(near);
-    else
-        gather(near, plain, letters);
-    if (nearest_.empty() && most > 1) gather(most, plain, letters);
+    nearest_.clear();
+    const bool indexed = index_pays(n);
+    if (indexed) gather_indexed(near);
+    if (!indexed || (nearest_.empty() && most > 1)) {
+        uint64_t letters = 0;
+        int8_t classes = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const unsigned char c = static_cast<unsigned char>(folded_word[i]);
+            letters |= uint64_t{1} << (c % 64);
+            classes = static_cast<int8_t>(classes | kClassOf[c]);
+        }
+        const bool plain = classes >= 0;
+        if (!indexed) gather(near, plain, letters);
+        if (nearest_.empty() && most > 1) gather(most, plain, letters);
+    }
     // Equally near folded, the distance with case decides.
     const std::string *best = nullptr;
     bool tied = false;

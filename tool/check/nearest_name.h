@@ -31,11 +31,11 @@ private:
     void take(size_t k, size_t distance, size_t *limit, size_t *least);
     bool index_pays(size_t n) const;
 
-    // One key of the deletion index: the hash of a folded name, or of the
-    // name with one of its characters taken out, and the name's number.
+    // A key of the deletion index: the names (their numbers in postings_,
+    // from begin, count of them) that have it.
     struct Entry {
-        uint32_t hash;
-        uint32_t index;  // kNoEntry for an empty place
+        uint64_t key;
+        uint32_t begin, count;  // count 0: an empty place
     };
 
     std::vector<std::string> names_, folded_;  // folded_: ASCII letters in lower case
@@ -44,15 +44,17 @@ private:
     // more than 64 characters, which is compared without them.
     std::vector<uint64_t> positions_;
     std::vector<std::vector<Candidate>> by_length_;
+    // The deletion index: each folded name under the key of itself and
+    // of each text it gives with one character taken out.
     std::vector<Entry> entries_;  // open addressing, a power of two places
-    // A bit for each key, 16 bits per key or more, so that most of a word's
-    // deletions, which are no name's key, are told apart in a small table
-    // that stays in the cache: the places of entries_ are far between.
-    std::vector<uint64_t> keys_;
-    unsigned key_shift_ = 0;  // 32 - log2 of the bits
+    std::vector<uint32_t> postings_;
+    // A bit for each key, 16 bits per key or more: most keys of a word are
+    // no name's, and are told so in a table small enough to stay in the cache.
+    std::vector<uint64_t> key_bits_;
+    std::vector<size_t> near_count_;  // by length n: the names of lengths n - 1 .. n + 1
     std::vector<uint32_t> seen_;  // by name: the search that last considered it
     uint32_t search_ = 0;
-    std::vector<uint64_t> ahead_, behind_;  // the word's hashes before and from each position
+    std::vector<uint64_t> keys_;  // room for a word's keys
     std::string folded_word_;      // the word searched for, folded
     std::vector<size_t> nearest_;  // the names at the least distance, during a search
 };
