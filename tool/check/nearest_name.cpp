@@ -223,22 +223,22 @@ const Patterns kPatterns = make_patterns();
 // of equal characters, which all give the same text); their count.  keys
 // has room for n + 1.
 size_t keys_of(const char *text, size_t n, uint64_t *keys) {
-    // keys[i + 1] first holds the combined patterns of text[i ..].
-    uint64_t after = 0;
-    keys[n] = 0;
-    for (size_t i = n; i-- > 0;) {
-        after ^= turned_left(kPatterns.byte[static_cast<unsigned char>(text[i])], i);
-        if (i > 0) keys[i] = after;
+    // keys[i + 1] first holds character i's pattern, turned.
+    uint64_t all = 0;
+    for (size_t i = 0; i < n; ++i) {
+        keys[i + 1] = turned_left(kPatterns.byte[static_cast<unsigned char>(text[i])], i);
+        all ^= keys[i + 1];
     }
-    const uint64_t whole = kPatterns.length[n % 64], shorter = kPatterns.length[(n + 63) % 64];
-    keys[0] = after ^ whole;
-    uint64_t before = 0;
+    keys[0] = all ^ kPatterns.length[n % 64];
+    const uint64_t shorter = kPatterns.length[(n + 63) % 64];
+    uint64_t before = 0, after = all;
     size_t count = 1;
     for (size_t i = 0; i < n; ++i) {
-        const uint64_t rest = i + 1 < n ? keys[i + 1] : 0;
-        keys[count] = before ^ turned_left(rest, 63) ^ shorter;
+        const uint64_t own = keys[i + 1];
+        after ^= own;
+        keys[count] = before ^ turned_left(after, 63) ^ shorter;
         count += i == 0 || text[i] != text[i - 1];
-        before ^= turned_left(kPatterns.byte[static_cast<unsigned char>(text[i])], i);
+        before ^= own;
     }
     return count;
 }
@@ -246,6 +246,7 @@ size_t keys_of(const char *text, size_t n, uint64_t *keys) {
 // Names of a length within one of a word's walked, per key of the word
 // looked up in the index instead, above which the index is used.
 const size_t kWalkPerLookUp = 2;
+const uint32_t kNoName = UINT32_MAX, kMany = uint32_t{1} << 31;
 
 // Where a key's bit is in NameFinder::key_bits_ (of size bits, a power of
 // two): other bits of it than its place's in the entries.
@@ -282,26 +283,29 @@ NameFinder::NameFinder(std::vector<std::string> names) : names_(std::move(names)
     size_t places = 16, bits = 64;
     while (places < 2 * distinct) places *= 2;
     while (bits < 16 * distinct) bits *= 2;
-    entries_.assign(places, Entry{0, 0, 0});
+    entries_.assign(places, Entry{0, kNoName});
     key_bits_.assign(bits / 64, 0);
-    postings_.reserve(keys.size());
-    for (size_t i = 0; i < keys.size(); ++i) {
+    for (size_t i = 0; i < keys.size();) {
         const uint64_t key = keys[i].first;
-        postings_.push_back(keys[i].second);
-        if (i > 0 && key == keys[i - 1].first) continue;
-        size_t place = key & (places - 1);
-        while (entries_[place].count != 0) place = (place + 1) & (places - 1);
         size_t count = 1;
         while (i + count < keys.size() && keys[i + count].first == key) ++count;
-        entries_[place] = {key, static_cast<uint32_t>(i), static_cast<uint32_t>(count)};
+        size_t place = key & (places - 1);
+        while (entries_[place].name != kNoName) place = (place + 1) & (places - 1);
+        uint32_t name = keys[i].second;
+        if (count > 1) {
+            name = kMany | static_cast<uint32_t>(postings_.size());
+            for (size_t j = i; j < i + count; ++j) postings_.push_back(keys[j].second);
+            postings_.push_back(kNoName);
+        }
+        entries_[place] = {static_cast<uint32_t>(key), name};
         const size_t bit = key_bit(key, bits);
         key_bits_[bit / 64] |= uint64_t{1} << (bit % 64);
+        i += count;
     }
     near_count_.assign(by_length_.size() + 2, 0);
     for (size_t n = 0; n < near_count_.size(); ++n)
         for (size_t length = n > 0 ? n - 1 : 0; length <= n + 1 && length < by_length_.size(); ++length)
             near_count_[n] += by_length_[length].size();
-    seen_.assign(names_.size(), 0);
 }
 
 // The names within limit of the folded word, at the least distance found,
@@ -335,13 +339,9 @@ void NameFinder::gather(size_t limit, bool plain, uint64_t letters) {
 // The same for limit 0 or 1, through the index: the names that are the word,
 // the word with one character taken out, or the word with one put in (the
 // word is one of their deletions), or one character changed (they share a
-// deletion).  Each is looked at once, as in the walk.
+// deletion).  A name found through more than one key is taken as often,
+// which changes no answer (the one name at the least distance, or none).
 void NameFinder::gather_indexed(size_t limit) {
-    ++search_;
-    if (search_ == 0) {  // after 2^32 searches: no name is marked as seen by this one
-        std::fill(seen_.begin(), seen_.end(), 0);
-        search_ = 1;
-    }
     size_t least = limit + 1;
     const size_t n = folded_word_.size();
     keys_.resize(n + 1);
@@ -356,17 +356,22 @@ void NameFinder::gather_indexed(size_t limit) {
         keys[kept] = keys[i];
         kept += (key_bits_[bit / 64] >> (bit % 64)) & 1;
     }
+    const auto consider = [&](uint32_t k) {
+        const std::string &name = folded_[k];
+        take(k, within_one(folded_word_.data(), n, name.data(), name.size()), &limit, &least);
+    };
     const size_t mask = entries_.size() - 1;
     for (size_t i = 0; i < kept; ++i) {
-        size_t place = keys[i] & mask;
-        while (entries_[place].count != 0 && entries_[place].key != keys[i]) place = (place + 1) & mask;
-        const Entry &entry = entries_[place];
-        for (uint32_t p = entry.begin; p < entry.begin + entry.count; ++p) {
-            const uint32_t k = postings_[p];
-            if (seen_[k] == search_) continue;
-            seen_[k] = search_;
-            take(k, within_one(folded_word_.data(), n, folded_[k].data(), folded_[k].size()), &limit, &least);
+        const uint32_t key = static_cast<uint32_t>(keys[i]);
+        size_t place = key & mask;
+        while (entries_[place].name != kNoName && entries_[place].key != key) place = (place + 1) & mask;
+        const uint32_t name = entries_[place].name;
+        if (name == kNoName) continue;
+        if ((name & kMany) == 0) {
+            consider(name);
+            continue;
         }
+        for (const uint32_t *k = &postings_[name & ~kMany]; *k != kNoName; ++k) consider(*k);
     }
 }
 
@@ -395,12 +400,12 @@ const std::string &NameFinder::nearest(const char *word, size_t n) {
     folded_word_.resize(n);
     char *const folded_word = &folded_word_[0];
     for (size_t i = 0; i < n; ++i) folded_word[i] = fold(word[i]);
-    // Two edits at most, and fewer than half the word.  The names one edit
-    // away are found first: their parts between the common beginning and
-    // end are a character at most, so no table is needed, and only when
-    // there are none are the names two edits away looked for.  The walk
-    // needs the word's characters (as letters_of), and whether all of them
-    // are a configuration word's.
+    // Two edits at most, and fewer than half the word.  Where many names
+    // have a length near the word's, the names one edit away are found
+    // first, through the index, and only when there are none are the names
+    // two edits away looked for, by a walk.  The walk needs the word's
+    // characters (as letters_of), and whether all of them are a
+    // configuration word's.
     const size_t most = std::min(kMaxEdits, (n - 1) / 2);
     const size_t near = std::min<size_t>(most, 1);
     nearest_.clear();
@@ -415,8 +420,9 @@ const std::string &NameFinder::nearest(const char *word, size_t n) {
             classes = static_cast<int8_t>(classes | kClassOf[c]);
         }
         const bool plain = classes >= 0;
-        if (!indexed) gather(near, plain, letters);
-        if (nearest_.empty() && most > 1) gather(most, plain, letters);
+        // Walked at once within most: the names one edit away, of lengths
+        // looked at first, leave the limit at one.
+        gather(most, plain, letters);
     }
     // Equally near folded, the distance with case decides.
     const std::string *best = nullptr;

@@ -31,11 +31,11 @@ private:
     void take(size_t k, size_t distance, size_t *limit, size_t *least);
     bool index_pays(size_t n) const;
 
-    // A key of the deletion index: the names (their numbers in postings_,
-    // from begin, count of them) that have it.
+    // A place of the deletion index: a key (its low 32 bits) and the one
+    // name that has it, or kMany and where the names that have it begin in
+    // postings_ (which ends them with kNoName); kNoName for an empty place.
     struct Entry {
-        uint64_t key;
-        uint32_t begin, count;  // count 0: an empty place
+        uint32_t key, name;
     };
 
     std::vector<std::string> names_, folded_;  // folded_: ASCII letters in lower case
@@ -52,8 +52,6 @@ private:
     // no name's, and are told so in a table small enough to stay in the cache.
     std::vector<uint64_t> key_bits_;
     std::vector<size_t> near_count_;  // by length n: the names of lengths n - 1 .. n + 1
-    std::vector<uint32_t> seen_;  // by name: the search that last considered it
-    uint32_t search_ = 0;
     std::vector<uint64_t> keys_;  // room for a word's keys
     std::string folded_word_;      // the word searched for, folded
     std::vector<size_t> nearest_;  // the names at the least distance, during a search
