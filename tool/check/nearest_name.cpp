@@ -189,8 +189,10 @@ size_t within_one(const char *a, size_t n, const char *b, size_t m) {
     }
     while (same < n && a[same] == b[same]) ++same;
     if (same == n) return m - n;
-    const size_t skip = m - n;  // 0: a character changed, 1: one more in b
-    return std::memcmp(a + same + 1 - skip, b + same + 1, n - same - 1 + skip) == 0 ? 1 : 2;
+    // The rest, after a character changed, or after one more in b.
+    for (size_t i = same + 1 - (m - n), j = same + 1; j < m; ++i, ++j)
+        if (a[i] != b[j]) return 2;
+    return 1;
 }
 
 // The index's keys: each byte of a text has a random 64-bit pattern,
