@@ -172,26 +172,18 @@ Parts parts_between(const std::string &word, const std::string &name) {
     return {begin, a - begin, b - begin};
 }
 
-// The distance of a and b when at most 1, else 2: the first place where
-// they differ, and after it, the rest the same with that one character
-// changed, or taken out of the longer.
-size_t within_one(const char *a, size_t n, const char *b, size_t m) {
-    if (n > m) {
-        std::swap(a, b);
-        std::swap(n, m);
-    }
-    if (m - n > 1) return 2;
+// The distance of a word and a folded name when at most 1, else 2: the
+// first place where they differ, and after it, the rest the same with that
+// one character changed, or taken out of the longer.
+size_t within_one(const char *word, size_t n, const char *name, size_t m) {
+    if ((n > m ? n - m : m - n) > 1) return 2;
+    const size_t shorter = std::min(n, m);
     size_t same = 0;
-    for (uint64_t x, y; same + 8 <= n; same += 8) {
-        std::memcpy(&x, a + same, 8);
-        std::memcpy(&y, b + same, 8);
-        if (x != y) break;
-    }
-    while (same < n && a[same] == b[same]) ++same;
-    if (same == n) return m - n;
-    // The rest, after a character changed, or after one more in b.
-    for (size_t i = same + 1 - (m - n), j = same + 1; j < m; ++i, ++j)
-        if (a[i] != b[j]) return 2;
+    while (same < shorter && fold(word[same]) == name[same]) ++same;
+    if (same == shorter) return n == m ? 0 : 1;
+    size_t i = same + (n >= m ? 1 : 0), j = same + (m >= n ? 1 : 0);
+    for (; i < n; ++i, ++j)
+        if (fold(word[i]) != name[j]) return 2;
     return 1;
 }
 
@@ -216,14 +208,17 @@ Patterns make_patterns() {
         return z ^ (z >> 31);
     };
     for (uint64_t &pattern : patterns.byte) pattern = next();
+    // A letter's pattern is its lower case's, so that a word is keyed as
+    // it comes, folded as the names were.
+    for (int c = 'A'; c <= 'Z'; ++c) patterns.byte[c] = patterns.byte[c - 'A' + 'a'];
     for (uint64_t &pattern : patterns.length) pattern = next();
     return patterns;
 }
 const Patterns kPatterns = make_patterns();
 
-// Into keys: the key of text, then of each of its deletions (one for a run
-// of equal characters, which all give the same text); their count.  keys
-// has room for n + 1.
+// Into keys: the key of text folded, then of each of its deletions (one
+// for a run of equal characters, which all give the same text); their
+// count.  keys has room for n + 1.
 size_t keys_of(const char *text, size_t n, uint64_t *keys) {
     // keys[i + 1] first holds character i's pattern, turned.
     uint64_t all = 0;
@@ -239,7 +234,7 @@ size_t keys_of(const char *text, size_t n, uint64_t *keys) {
         const uint64_t own = keys[i + 1];
         after ^= own;
         keys[count] = before ^ turned_left(after, 63) ^ shorter;
-        count += i == 0 || text[i] != text[i - 1];
+        count += i == 0 || fold(text[i]) != fold(text[i - 1]);
         before ^= own;
     }
     return count;
@@ -343,12 +338,11 @@ void NameFinder::gather(size_t limit, bool plain, uint64_t letters) {
 // word is one of their deletions), or one character changed (they share a
 // deletion).  A name found through more than one key is taken as often,
 // which changes no answer (the one name at the least distance, or none).
-void NameFinder::gather_indexed(size_t limit) {
+void NameFinder::gather_indexed(const char *word, size_t n, size_t limit) {
     size_t least = limit + 1;
-    const size_t n = folded_word_.size();
     keys_.resize(n + 1);
     uint64_t *const keys = keys_.data();
-    const size_t all = keys_of(folded_word_.data(), n, keys);
+    const size_t all = keys_of(word, n, keys);
     const size_t count = limit == 0 ? 1 : all;
     // The keys that some name may have, without a branch on each.
     const size_t bits = key_bits_.size() * 64;
@@ -360,7 +354,7 @@ void NameFinder::gather_indexed(size_t limit) {
     }
     const auto consider = [&](uint32_t k) {
         const std::string &name = folded_[k];
-        take(k, within_one(folded_word_.data(), n, name.data(), name.size()), &limit, &least);
+        take(k, within_one(word, n, name.data(), name.size()), &limit, &least);
     };
     const size_t mask = entries_.size() - 1;
     for (size_t i = 0; i < kept; ++i) {
@@ -399,25 +393,24 @@ bool NameFinder::index_pays(size_t n) const {
 const std::string &NameFinder::nearest(const char *word, size_t n) {
     static const std::string none;
     if (n == 0) return none;
-    folded_word_.resize(n);
-    char *const folded_word = &folded_word_[0];
-    for (size_t i = 0; i < n; ++i) folded_word[i] = fold(word[i]);
     // Two edits at most, and fewer than half the word.  Where many names
     // have a length near the word's, the names one edit away are found
     // first, through the index, and only when there are none are the names
-    // two edits away looked for, by a walk.  The walk needs the word's
-    // characters (as letters_of), and whether all of them are a
-    // configuration word's.
+    // two edits away looked for, by a walk.  Only the walk needs the word
+    // folded, its characters (as letters_of), and whether all of them are
+    // a configuration word's.
     const size_t most = std::min(kMaxEdits, (n - 1) / 2);
     const size_t near = std::min<size_t>(most, 1);
     nearest_.clear();
     const bool indexed = index_pays(n);
-    if (indexed) gather_indexed(near);
+    if (indexed) gather_indexed(word, n, near);
     if (!indexed || (nearest_.empty() && most > 1)) {
+        folded_word_.resize(n);
         uint64_t letters = 0;
         int8_t classes = 0;
         for (size_t i = 0; i < n; ++i) {
-            const unsigned char c = static_cast<unsigned char>(folded_word[i]);
+            const unsigned char c = static_cast<unsigned char>(fold(word[i]));
+            folded_word_[i] = static_cast<char>(c);
             letters |= uint64_t{1} << (c % 64);
             classes = static_cast<int8_t>(classes | kClassOf[c]);
         }

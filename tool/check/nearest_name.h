@@ -27,7 +27,7 @@ public:
 
 private:
     void gather(size_t limit, bool plain, uint64_t letters);
-    void gather_indexed(size_t limit);
+    void gather_indexed(const char *word, size_t n, size_t limit);
     void take(size_t k, size_t distance, size_t *limit, size_t *least);
     bool index_pays(size_t n) const;
 
