@@ -172,18 +172,20 @@ Parts parts_between(const std::string &word, const std::string &name) {
     return {begin, a - begin, b - begin};
 }
 
-// The distance of a word and a folded name when at most 1, else 2: the
-// first place where they differ, and after it, the rest the same with that
-// one character changed, or taken out of the longer.
+// The distance of a word and a name (folded, with folding) when at most 1,
+// else 2: the first place where they differ, and after it, the rest the
+// same with that one character changed, or taken out of the longer.
+template <bool folding>
 size_t within_one(const char *word, size_t n, const char *name, size_t m) {
+    const auto as = [](char c) { return folding ? fold(c) : c; };
     if ((n > m ? n - m : m - n) > 1) return 2;
     const size_t shorter = std::min(n, m);
     size_t same = 0;
-    while (same < shorter && fold(word[same]) == name[same]) ++same;
+    while (same < shorter && as(word[same]) == name[same]) ++same;
     if (same == shorter) return n == m ? 0 : 1;
     size_t i = same + (n >= m ? 1 : 0), j = same + (m >= n ? 1 : 0);
     for (; i < n; ++i, ++j)
-        if (fold(word[i]) != name[j]) return 2;
+        if (as(word[i]) != name[j]) return 2;
     return 1;
 }
 
@@ -354,7 +356,7 @@ void NameFinder::gather_indexed(const char *word, size_t n, size_t limit) {
     }
     const auto consider = [&](uint32_t k) {
         const std::string &name = folded_[k];
-        take(k, within_one(word, n, name.data(), name.size()), &limit, &least);
+        take(k, within_one<true>(word, n, name.data(), name.size()), &limit, &least);
     };
     const size_t mask = entries_.size() - 1;
     for (size_t i = 0; i < kept; ++i) {
@@ -419,13 +421,24 @@ const std::string &NameFinder::nearest(const char *word, size_t n) {
         // looked at first, leave the limit at one.
         gather(most, plain, letters);
     }
-    // Equally near folded, the distance with case decides.
+    // Equally near folded, the distance with case decides: no less than the
+    // folded one (least), so that two names at least with case are a tie
+    // that nothing can break.
     const std::string *best = nullptr;
     bool tied = false;
     size_t best_distance = 0;
+    const size_t least = nearest_.size() > 1 ? within_one<true>(word, n, folded_[nearest_[0]].data(),
+                                                                 folded_[nearest_[0]].size())
+                                             : 0;
     for (const size_t k : nearest_) {
         if (best != nullptr && names_[k] == *best) continue;
-        const size_t distance = nearest_.size() == 1 ? 0 : edit_distance(word, n, names_[k]);
+        if (tied && best_distance == least) break;
+        size_t distance = 0;
+        if (nearest_.size() > 1) {
+            const std::string &name = names_[k];
+            distance = least <= 1 ? within_one<false>(word, n, name.data(), name.size()) : 2;
+            if (distance > 1) distance = edit_distance(word, n, name);
+        }
         if (best == nullptr || distance < best_distance) {
             best = &names_[k];
             best_distance = distance;
