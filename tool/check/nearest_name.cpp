@@ -247,9 +247,18 @@ size_t keys_of(const char *text, size_t n, uint64_t *keys) {
 const size_t kWalkPerLookUp = 2;
 const uint32_t kNoName = UINT32_MAX, kMany = uint32_t{1} << 31;
 
+// The most keys indexed: a longer list (of tens of thousands of names) is
+// walked, so that the index stays within a few megabytes.
+const size_t kMostKeys = size_t{1} << 17;
+
+// What the index keeps of a key: 32 bits, all that its places compare.
+uint32_t short_key(uint64_t key) { return static_cast<uint32_t>(key ^ (key >> 32)); }
+
 // Where a key's bit is in NameFinder::key_bits_ (of size bits, a power of
 // two): other bits of it than its place's in the entries.
-size_t key_bit(uint64_t key, size_t bits) { return static_cast<size_t>(key >> 32) & (bits - 1); }
+size_t key_bit(uint32_t key, size_t bits) {
+    return static_cast<size_t>((key * 0x9e3779b97f4a7c15ull) >> 32) & (bits - 1);
+}
 
 }  // namespace
 
@@ -267,13 +276,21 @@ NameFinder::NameFinder(std::vector<std::string> names) : names_(std::move(names)
         if (by_length_.size() <= length) by_length_.resize(length + 1);
         by_length_[length].push_back({letters_of(name), k});
     }
+    near_count_.assign(by_length_.size() + 2, 0);
+    for (size_t n = 0; n < near_count_.size(); ++n)
+        for (size_t length = n > 0 ? n - 1 : 0; length <= n + 1 && length < by_length_.size(); ++length)
+            near_count_[n] += by_length_[length].size();
     // The deletion index, in twice as many places as keys at least.
-    std::vector<std::pair<uint64_t, uint32_t>> keys;
+    size_t total = 0;
+    for (const std::string &name : folded_) total += name.size() + 1;
+    if (total > kMostKeys) return;
+    std::vector<std::pair<uint32_t, uint32_t>> keys;
+    keys.reserve(total);
     for (size_t k = 0; k < folded_.size(); ++k) {
         const std::string &name = folded_[k];
         keys_.resize(name.size() + 1);
         const size_t count = keys_of(name.data(), name.size(), keys_.data());
-        for (size_t i = 0; i < count; ++i) keys.push_back({keys_[i], static_cast<uint32_t>(k)});
+        for (size_t i = 0; i < count; ++i) keys.push_back({short_key(keys_[i]), static_cast<uint32_t>(k)});
     }
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
@@ -285,7 +302,7 @@ NameFinder::NameFinder(std::vector<std::string> names) : names_(std::move(names)
     entries_.assign(places, Entry{0, kNoName});
     key_bits_.assign(bits / 64, 0);
     for (size_t i = 0; i < keys.size();) {
-        const uint64_t key = keys[i].first;
+        const uint32_t key = keys[i].first;
         size_t count = 1;
         while (i + count < keys.size() && keys[i + count].first == key) ++count;
         size_t place = key & (places - 1);
@@ -296,15 +313,11 @@ NameFinder::NameFinder(std::vector<std::string> names) : names_(std::move(names)
             for (size_t j = i; j < i + count; ++j) postings_.push_back(keys[j].second);
             postings_.push_back(kNoName);
         }
-        entries_[place] = {static_cast<uint32_t>(key), name};
+        entries_[place] = {key, name};
         const size_t bit = key_bit(key, bits);
         key_bits_[bit / 64] |= uint64_t{1} << (bit % 64);
         i += count;
     }
-    near_count_.assign(by_length_.size() + 2, 0);
-    for (size_t n = 0; n < near_count_.size(); ++n)
-        for (size_t length = n > 0 ? n - 1 : 0; length <= n + 1 && length < by_length_.size(); ++length)
-            near_count_[n] += by_length_[length].size();
 }
 
 // The names within limit of the folded word, at the least distance found,
@@ -350,8 +363,9 @@ void NameFinder::gather_indexed(const char *word, size_t n, size_t limit) {
     const size_t bits = key_bits_.size() * 64;
     size_t kept = 0;
     for (size_t i = 0; i < count; ++i) {
-        const size_t bit = key_bit(keys[i], bits);
-        keys[kept] = keys[i];
+        const uint32_t key = short_key(keys[i]);
+        const size_t bit = key_bit(key, bits);
+        keys[kept] = key;
         kept += (key_bits_[bit / 64] >> (bit % 64)) & 1;
     }
     const auto consider = [&](uint32_t k) {
@@ -389,7 +403,7 @@ void NameFinder::take(size_t k, size_t distance, size_t *limit, size_t *least) {
 // instructions a name; the index costs a hash look-up for each of the word's
 // deletions.  The results are the same.
 bool NameFinder::index_pays(size_t n) const {
-    return n < near_count_.size() && near_count_[n] > kWalkPerLookUp * (n + 1);
+    return !entries_.empty() && n < near_count_.size() && near_count_[n] > kWalkPerLookUp * (n + 1);
 }
 
 const std::string &NameFinder::nearest(const char *word, size_t n) {

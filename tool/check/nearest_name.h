@@ -31,7 +31,7 @@ private:
     void take(size_t k, size_t distance, size_t *limit, size_t *least);
     bool index_pays(size_t n) const;
 
-    // A place of the deletion index: a key (its low 32 bits) and the one
+    // A place of the deletion index: a key (32 bits of it) and the one
     // name that has it, or kMany and where the names that have it begin in
     // postings_ (which ends them with kNoName); kNoName for an empty place.
     struct Entry {
