@@ -1,12 +1,18 @@
 // Bounded edit distances, no answer kept: first the names one edit away,
-// then, only when there are none, those two edits away.  Only names of a
-// length within that many edits of the word's are looked at, and of those
-// only the ones whose set of characters differs from the word's in at most
-// twice as many (one edit adds one character and takes away one at most).
-// The common beginning and end of word and name are passed over; what lies
-// between them is at most a character each for a name one edit away, else
-// it is compared bit-parallel: the name's part as 64 bits, one step of a few
-// word operations for each character of the word's part.
+// then, only when there are none, those two edits away.  Where many names
+// have a length near the word's, the names one edit away come from an index
+// of deletions: a name one edit away is the word, or the word with a
+// character taken out, or has the word or one of the word's deletions among
+// its own deletions, so that a word of n characters costs n + 1 look-ups
+// and a comparison of each name found, however many names there are.
+// Otherwise, and for two edits, only names of a length within that many
+// edits of the word's are looked at, and of those only the ones whose set of
+// characters differs from the word's in at most twice as many (one edit
+// adds one character and takes away one at most).  The common beginning and
+// end of word and name are passed over; what lies between them is at most a
+// character each for a name one edit away, else it is compared
+// bit-parallel: the name's part as 64 bits, one step of a few word
+// operations for each character of the word's part.
 // Only a word with other characters than a configuration word's, or a name
 // of more than 64, fills the band of a table within two of the diagonal.
 #include "nearest_name.h"
