@@ -26,6 +26,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -45,8 +46,11 @@ std::vector<std::string> list_of(const char *const *names) {
 
 // Position of the first equal name, or -1: as the reader's name index finds it.
 int32_t position_in(const std::vector<std::string> &names, const char *word) {
-    const auto it = std::find(names.begin(), names.end(), word);
-    return it == names.end() ? -1 : static_cast<int32_t>(it - names.begin());
+    const size_t length = std::strlen(word);
+    for (size_t k = 0; k < names.size(); ++k)
+        if (names[k].size() == length && std::memcmp(names[k].data(), word, length) == 0)
+            return static_cast<int32_t>(k);
+    return -1;
 }
 
 // Names that an entry of a button line or group line may take.
@@ -137,14 +141,27 @@ private:
 
     // The note on an unknown word: before, the word, after, and the nearest
     // name of its kind when one is close; the first pass neither writes nor
-    // looks.
-    void note_unknown(int64_t line, const char *before, const char *word, const char *after, Kind kind) {
+    // looks.  Each kind has one before and after, and a line has unknown
+    // words of one kind only, so its notes are the same when its words are:
+    // a word noted before on the line is passed over without a search, and
+    // no other note can say the same (all begin otherwise).
+    void note_unknown(int64_t line, std::string_view before, const char *word, std::string_view after,
+                      Kind kind) {
         faults_ = true;
         if (sink_ == nullptr) return;
-        text_.assign(before).append(word).append(after);
-        const std::string &nearest = names_for(kind).nearest(word);
-        if (!nearest.empty()) text_.append("; did you mean ").append(nearest).append("?");
-        note(line, text_);
+        const std::string_view name(word);
+        if (unknown_count_ > 0 && unknown_line_ != line) unknown_count_ = 0;
+        for (size_t k = 0; k < unknown_count_; ++k)
+            if (unknown_[k] == name) return;
+        // The line's words stay where they are until the line is checked.
+        if (unknown_count_ < sizeof unknown_ / sizeof unknown_[0]) unknown_[unknown_count_++] = name;
+        unknown_line_ = line;
+        unknown_note_.line = line;
+        std::string &text = unknown_note_.text;
+        text.assign(before).append(name).append(after);
+        const std::string &nearest = names_for(kind).nearest(name.data(), name.size());
+        if (!nearest.empty()) text.append("; did you mean ").append(nearest).append("?");
+        (*sink_)(unknown_note_);
     }
 
     // The names each kind of unknown word is held against; the first pass
@@ -306,7 +323,10 @@ private:
     bool faults_ = false;   // a note other than a conflict
     std::vector<CheckNote> noted_;  // the first noted_count_: the notes of the latest line with notes
     size_t noted_count_ = 0;
-    std::string text_;  // the note being written
+    std::string_view unknown_[KEL_LINE_WORDS];  // the first unknown_count_: the unknown words of unknown_line_
+    size_t unknown_count_ = 0;
+    int64_t unknown_line_ = 0;
+    CheckNote unknown_note_;  // the latest note on an unknown word
     CheckResult result_;
 };
 

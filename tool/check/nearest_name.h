@@ -16,7 +16,8 @@ class NameFinder {
 public:
     explicit NameFinder(std::vector<std::string> names);
     // The nearest name, or "" when none is close (see nearest_name).
-    const std::string &nearest(const std::string &word);
+    const std::string &nearest(const char *word, size_t length);
+    const std::string &nearest(const std::string &word) { return nearest(word.data(), word.size()); }
 
     // What the search keeps of each name, by length.
     struct Candidate {
@@ -26,6 +27,16 @@ public:
 
 private:
     void gather(size_t limit, bool plain, uint64_t letters);
+    void gather_indexed(const char *word, size_t n, size_t limit);
+    void take(size_t k, size_t distance, size_t *limit, size_t *least);
+    bool index_pays(size_t n) const;
+
+    // A place of the deletion index: a key (32 bits of it) and the one
+    // name that has it, or kMany and where the names that have it begin in
+    // postings_ (which ends them with kNoName); kNoName for an empty place.
+    struct Entry {
+        uint32_t key, name;
+    };
 
     std::vector<std::string> names_, folded_;  // folded_: ASCII letters in lower case
     // For each folded name, for each character of a word (0-9, _, a-z): the
@@ -33,6 +44,15 @@ private:
     // more than 64 characters, which is compared without them.
     std::vector<uint64_t> positions_;
     std::vector<std::vector<Candidate>> by_length_;
+    // The deletion index: each folded name under the key of itself and
+    // of each text it gives with one character taken out.
+    std::vector<Entry> entries_;  // open addressing, a power of two places
+    std::vector<uint32_t> postings_;
+    // A bit for each key, 16 bits per key or more: most keys of a word are
+    // no name's, and are told so in a table small enough to stay in the cache.
+    std::vector<uint64_t> key_bits_;
+    std::vector<size_t> near_count_;  // by length n: the names of lengths n - 1 .. n + 1
+    std::vector<uint64_t> keys_;  // room for a word's keys
     std::string folded_word_;      // the word searched for, folded
     std::vector<size_t> nearest_;  // the names at the least distance, during a search
 };
