@@ -49,8 +49,10 @@ bool thread_started;
 // Raised by the thread, taken by kel_watch_news.
 std::atomic<bool> news{false};
 // The folders, which kel_watch_arm and kel_watch_open add to while the
-// thread reads them: behind a short spin lock.
-std::vector<Folder> folders;
+// thread reads them: behind a short spin lock.  Never destroyed: the thread
+// runs until the process ends, and a table destroyed at exit could be freed
+// under it while it reads an event that came in the meantime.
+std::vector<Folder> &folders = *new std::vector<Folder>;
 std::atomic_flag lock_flag = ATOMIC_FLAG_INIT;
 
 struct Locked : kel_spin_lock {
