@@ -121,8 +121,16 @@ void see(const SDL_Event &event) {
 
 // Set while this thread runs the filter: a game's filter that calls the
 // filter it found installed (this one) ends the chain there instead of
-// calling itself again.
-thread_local bool in_filter = false;
+// calling itself again.  On ELF systems the flag sits in the static TLS
+// block, so that every event reads it with one load instead of a call to
+// the dynamic loader's __tls_get_addr (one byte; a game that loads the
+// library with dlopen takes it from glibc's reserve for such libraries).
+#if defined(__ELF__) && defined(__GNUC__)
+#define KEL_STATIC_TLS __attribute__((tls_model("initial-exec")))
+#else
+#define KEL_STATIC_TLS
+#endif
+KEL_STATIC_TLS thread_local bool in_filter = false;
 
 int SDLCALL kel_event_filter(const SDL_Event *event) {
     if (in_filter) return 1;
