@@ -157,6 +157,43 @@ bool binding_row_active(const int16_t *row) {
     return false;
 }
 
+// The same rule, read from the rows as the step last found them: for each of
+// the first kReadRows user buttons a copy of its row and the counters of the
+// entries that name a slot, up to the row's first KEL_UNUSED.  A game may
+// write the table straight, so every update compares each row with its copy
+// (16 bytes) and reads it again where they differ; the step then reads each
+// counter with no test of the code in front of it.
+const int kReadRows = 128;
+struct ReadRow {
+    bool known;  // the copy is of a row read
+    int16_t row[KEL_MAX_BINDINGS];
+    int count;
+    const int32_t *counter[KEL_MAX_BINDINGS];
+};
+ReadRow read_rows[kReadRows];
+
+void read_row(ReadRow *r, const int16_t *row) {
+    std::memcpy(r->row, row, sizeof r->row);
+    r->known = true;
+    r->count = 0;
+    for (int k = 0; k < KEL_MAX_BINDINGS; ++k) {
+        const int32_t code = row[k];
+        if (code == KEL_UNUSED) break;
+        const int slot = kel_slot_of_entry(code);
+        if (slot >= 0) r->counter[r->count++] = &kel_slot_counters[slot];
+    }
+}
+
+bool user_button_active(int32_t button) {
+    const int16_t *row = kel_bindings[button];
+    if (button >= kReadRows) return binding_row_active(row);
+    ReadRow &r = read_rows[button];
+    if (!r.known || std::memcmp(r.row, row, sizeof r.row) != 0) read_row(&r, row);
+    for (int k = 0; k < r.count; ++k)
+        if (*r.counter[k] > 0) return true;
+    return false;
+}
+
 // Whether a binding keeps its user button held from the latest update into
 // this one: it was held when that update polled, or it is held still without
 // a new press.
@@ -184,7 +221,7 @@ bool pressed_again(const int16_t *row) {
 // user button may be pressed again.
 void step_user_buttons(bool after_taps) {
     for (int32_t i = 0; i < kel_button_count; ++i) {
-        const bool active = binding_row_active(kel_bindings[i]);
+        const bool active = user_button_active(i);
         int32_t &counter = kel_button_counters[i];
         if (after_taps && active && counter > 0 && pressed_again(kel_bindings[i]))
             counter = 1;
