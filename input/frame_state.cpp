@@ -128,89 +128,6 @@ void step_joystick(int j, const kel_joystick_sample &sample) {
     for (int i = 0; i < buttons; ++i) step_input(kel_joystick_button_slot(j, i), sample.button[i] != 0);
 }
 
-// Without taps, both joysticks and the mouse are stepped as one run of
-// slots, from joystick 1's first direction to the mouse's last button, like
-// the keyboard: each slot of the run takes a byte, kHeld or 0, or kKeep for
-// a slot that the poll does not step (the axis slots and the unused slots
-// between the directions, buttons beyond a joystick's count, a joystick that
-// never had a pad).
-const int kRunFirst = kel_direction_slot(0, KEL_DIR_RIGHT);
-const int kRunSlots = 64;
-static_assert(kel_joystick_button_slot(0, 0) < kRunFirst + kRunSlots &&
-                  kel_joystick_button_slot(1, 0) < kRunFirst + kRunSlots &&
-                  kel_direction_slot(1, KEL_DIR_RIGHT) >= kRunFirst &&
-                  kel_mouse_slot(1) >= kRunFirst && kel_mouse_slot(KEL_MOUSE_BUTTONS) < kRunFirst + kRunSlots &&
-                  KEL_QUIT_SLOT >= kRunFirst + kRunSlots && kel_joystick_button_slot(0, KEL_JOYSTICK_BUTTONS - 1) > kRunFirst,
-              "the joysticks' and the mouse's slots lie in one run after the keys'");
-const uint8_t kHeld = 1;
-const uint8_t kKeep = 2;
-
-// The run's kKeep bytes for what the joysticks step (open, buttons), made
-// again when that changes.
-struct RunShape {
-    bool known;
-    int32_t open[KEL_JOYSTICKS];
-    int32_t buttons[KEL_JOYSTICKS];
-    uint8_t keep[kRunSlots];
-};
-RunShape run_shape;
-
-const uint8_t *run_keep(const kel_frame_input &frame) {
-    RunShape &shape = run_shape;
-    bool same = shape.known;
-    for (int j = 0; j < KEL_JOYSTICKS; ++j) {
-        const kel_joystick_sample &sample = frame.joysticks[j];
-        const int32_t open = sample.open != KEL_PAD_NONE;
-        same = same && shape.open[j] == open && shape.buttons[j] == sample.buttons;
-        shape.open[j] = open;
-        shape.buttons[j] = sample.buttons;
-    }
-    if (same) return shape.keep;
-    shape.known = true;
-    std::memset(shape.keep, kKeep, sizeof shape.keep);
-    for (int j = 0; j < KEL_JOYSTICKS; ++j) {
-        if (shape.open[j] == 0) continue;
-        for (int32_t d : KEL_HAT_ORDER) shape.keep[kel_direction_slot(j, d) - kRunFirst] = 0;
-        const int buttons = shape.buttons[j] < KEL_JOYSTICK_BUTTONS ? shape.buttons[j] : KEL_JOYSTICK_BUTTONS;
-        for (int i = 0; i < buttons; ++i) shape.keep[kel_joystick_button_slot(j, i) - kRunFirst] = 0;
-    }
-    for (int b = 1; b <= KEL_MOUSE_BUTTONS; ++b) shape.keep[kel_mouse_slot(b) - kRunFirst] = 0;
-    return shape.keep;
-}
-
-// Steps the slots of the run whose byte is not kKeep.  A multiple of 16
-// slots, as the keyboard's run.
-template <int Count>
-void step_run_kept(int32_t *__restrict counters, const uint8_t *__restrict run) {
-    for (int s = 0; s < Count; ++s) {
-        const int32_t c = counters[s];
-        const int32_t stepped = step(c, (run[s] & kHeld) != 0);
-        counters[s] = (run[s] & kKeep) != 0 ? c : stepped;
-    }
-}
-
-void step_devices_run(const kel_frame_input &frame) {
-    alignas(16) uint8_t run[kRunSlots];
-    std::memcpy(run, run_keep(frame), sizeof run);
-    for (int j = 0; j < KEL_JOYSTICKS; ++j) {
-        const kel_joystick_sample &sample = frame.joysticks[j];
-        if (sample.open == KEL_PAD_NONE) continue;
-        // Both axes are sampled before any of the joystick's counters moves.
-        const int32_t polled = kel_axis_direction(0, kel_axis_side(j, 0, sample.axis[0])) |
-                               kel_axis_direction(1, kel_axis_side(j, 1, sample.axis[1])) |
-                               kel_hat_to_directions(sample.hat);
-        for (int32_t d : KEL_HAT_ORDER) run[kel_direction_slot(j, d) - kRunFirst] = (polled & d) != 0 ? kHeld : 0;
-        const int buttons = sample.buttons < KEL_JOYSTICK_BUTTONS ? sample.buttons : KEL_JOYSTICK_BUTTONS;
-        uint8_t *button0 = &run[kel_joystick_button_slot(j, 0) - kRunFirst];
-        for (int i = 0; i < buttons; ++i) button0[-i] = sample.button[i] != 0 ? kHeld : 0;
-    }
-    stuck_mouse &= frame.mouse;
-    const uint8_t held = static_cast<uint8_t>(frame.mouse & ~stuck_mouse);
-    for (int b = 1; b <= KEL_MOUSE_BUTTONS; ++b)
-        run[kel_mouse_slot(b) - kRunFirst] = (held & SDL_BUTTON(b)) != 0 ? kHeld : 0;
-    step_run_kept<kRunSlots>(&kel_slot_counters[kRunFirst], run);
-}
-
 template <bool Taps>
 void step_mouse(uint8_t mask) {
     // SDL reporting a button up ends its stuck state too.
@@ -410,7 +327,9 @@ void kel_apply_frame(const kel_frame_input *frame) {
         step_joystick<true>(1, frame->joysticks[1]);
         step_mouse<true>(frame->mouse);
     } else {
-        step_devices_run(*frame);
+        step_joystick<false>(0, frame->joysticks[0]);
+        step_joystick<false>(1, frame->joysticks[1]);
+        step_mouse<false>(frame->mouse);
     }
     step_slot(KEL_QUIT_SLOT, frame->quit != 0);
     previous_mouse = frame->mouse;
