@@ -103,6 +103,52 @@ void step_keyboard(const Uint8 *keys, bool taps) {
     }
 }
 
+// A joystick's buttons, four at a time where the compiler has vectors (the
+// same step as above, lane by lane).  Button i sits i slots below button 0,
+// so each group of four counters takes its buttons' bytes in reverse; lanes
+// of buttons at or beyond the count polled keep their counters.
+#if defined(__GNUC__)
+#define KEL_STEP_FOUR 1
+typedef int32_t Four __attribute__((vector_size(16)));
+
+inline Four blend(Four mask, Four a, Four b) { return (mask & a) | (~mask & b); }
+
+inline Four step_four(Four counter, Four active) {
+    const Four zero = {0, 0, 0, 0};
+    const Four one = {1, 1, 1, 1};
+    const Four max = {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX};
+    const Four min = {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
+    // A comparison gives -1 in each lane where it holds.
+    const Four held_before = counter > zero;
+    const Four held = blend(held_before, counter - (counter != max), one);
+    const Four released = blend(held_before, zero, counter + (counter != min));
+    return blend(active, held, released);
+}
+
+static_assert(KEL_JOYSTICK_BUTTONS % 4 == 0, "a joystick's buttons step in groups of four");
+
+void step_buttons_four(int32_t *button0, const uint8_t *button, int count) {
+    const Four polled = {count, count, count, count};
+    const Four zero = {0, 0, 0, 0};
+    // Lane l of a group takes byte 3 - l of the group's four bytes.
+    const Four byte = {static_cast<int32_t>(0xff000000u), 0xff0000, 0xff00, 0xff};
+#pragma GCC unroll 8
+    for (int g = 0; g < KEL_JOYSTICK_BUTTONS / 4; ++g) {
+        const uint8_t *b = button + 4 * g;
+        const int32_t bytes = static_cast<int32_t>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24);
+        const Four all = {bytes, bytes, bytes, bytes};
+        const Four index = {4 * g + 3, 4 * g + 2, 4 * g + 1, 4 * g};
+        int32_t *at = button0 - 4 * g - 3;
+        Four counter;
+        std::memcpy(&counter, at, sizeof counter);
+        counter = blend(index < polled, step_four(counter, (all & byte) != zero), counter);
+        std::memcpy(at, &counter, sizeof counter);
+    }
+}
+#else
+#define KEL_STEP_FOUR 0
+#endif
+
 // Taps tells whether any slot is marked in this update; without marks the
 // step reads no mark, and costs what polling alone costs.
 template <bool Taps>
@@ -125,6 +171,12 @@ void step_joystick(int j, const kel_joystick_sample &sample) {
     // The gather polls at most KEL_JOYSTICK_BUTTONS; saying so here lets the
     // compiler drop the slot map's range check from the loop.
     const int buttons = sample.buttons < KEL_JOYSTICK_BUTTONS ? sample.buttons : KEL_JOYSTICK_BUTTONS;
+#if KEL_STEP_FOUR
+    if (!Taps) {
+        step_buttons_four(&kel_slot_counters[kel_joystick_button_slot(j, 0)], sample.button, buttons);
+        return;
+    }
+#endif
     for (int i = 0; i < buttons; ++i) step_input(kel_joystick_button_slot(j, i), sample.button[i] != 0);
 }
 
