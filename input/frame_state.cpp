@@ -211,15 +211,15 @@ bool binding_row_active(const int16_t *row) {
 
 // The same rule, read from the rows as the step last found them: for each of
 // the first kReadRows user buttons a copy of its row and the counters of the
-// entries that name a slot, up to the row's first KEL_UNUSED.  A game may
-// write the table straight, so every update compares each row with its copy
-// (16 bytes) and reads it again where they differ; the step then reads each
-// counter with no test of the code in front of it.
+// entries that name a slot, up to the row's first KEL_UNUSED, then kIdle.  A
+// game may write the table straight, so every update compares each row with
+// its copy (16 bytes) and reads it again where they differ; the step then
+// reads eight counters with no test of the codes in front of them.
 const int kReadRows = 128;
+const int32_t kIdle = 0;
 struct ReadRow {
     bool known;  // the copy is of a row read
     int16_t row[KEL_MAX_BINDINGS];
-    int count;
     const int32_t *counter[KEL_MAX_BINDINGS];
 };
 ReadRow read_rows[kReadRows];
@@ -227,13 +227,14 @@ ReadRow read_rows[kReadRows];
 void read_row(ReadRow *r, const int16_t *row) {
     std::memcpy(r->row, row, sizeof r->row);
     r->known = true;
-    r->count = 0;
+    int n = 0;
     for (int k = 0; k < KEL_MAX_BINDINGS; ++k) {
         const int32_t code = row[k];
         if (code == KEL_UNUSED) break;
         const int slot = kel_slot_of_entry(code);
-        if (slot >= 0) r->counter[r->count++] = &kel_slot_counters[slot];
+        if (slot >= 0) r->counter[n++] = &kel_slot_counters[slot];
     }
+    while (n < KEL_MAX_BINDINGS) r->counter[n++] = &kIdle;
 }
 
 bool user_button_active(int32_t button) {
@@ -241,7 +242,8 @@ bool user_button_active(int32_t button) {
     if (button >= kReadRows) return binding_row_active(row);
     ReadRow &r = read_rows[button];
     if (!r.known || std::memcmp(r.row, row, sizeof r.row) != 0) read_row(&r, row);
-    for (int k = 0; k < r.count; ++k)
+#pragma GCC unroll 8
+    for (int k = 0; k < KEL_MAX_BINDINGS; ++k)
         if (*r.counter[k] > 0) return true;
     return false;
 }
