@@ -185,7 +185,23 @@ void step_mouse(uint8_t mask) {
     // SDL reporting a button up ends its stuck state too.
     stuck_mouse &= mask;
     const uint8_t held = static_cast<uint8_t>(mask & ~stuck_mouse);
-    for (int b = 1; b <= KEL_MOUSE_BUTTONS; ++b) {
+    int first = 1;
+#if KEL_STEP_FOUR
+    if (!Taps) {
+        // Buttons 1 .. 4 (SDL_BUTTON(b) is bit b - 1) as one group.
+        static_assert(KEL_MOUSE_BUTTONS >= 4, "the mouse has a group of four buttons");
+        const Four zero = {0, 0, 0, 0};
+        const Four bit = {1, 2, 4, 8};
+        const Four all = {held, held, held, held};
+        int32_t *at = &kel_slot_counters[kel_mouse_slot(1)];
+        Four counter;
+        std::memcpy(&counter, at, sizeof counter);
+        counter = step_four(counter, (all & bit) != zero);
+        std::memcpy(at, &counter, sizeof counter);
+        first = 5;
+    }
+#endif
+    for (int b = first; b <= KEL_MOUSE_BUTTONS; ++b) {
         const int slot = kel_mouse_slot(b);
         const bool polled = (held & SDL_BUTTON(b)) != 0;
         // Every update with a notch is a press of the wheel.
