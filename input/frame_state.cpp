@@ -149,8 +149,9 @@ void step_buttons_four(int32_t *button0, const uint8_t *button, int count) {
 #define KEL_STEP_FOUR 0
 #endif
 
-// Taps tells whether any slot is marked in this update; without marks the
-// step reads no mark, and costs what polling alone costs.
+// Taps tells whether a joystick's or the mouse's slot is marked in this
+// update; without marks the step reads no mark, and costs what polling alone
+// costs.
 template <bool Taps>
 void step_joystick(int j, const kel_joystick_sample &sample) {
     if (sample.open == 0) return;
@@ -300,8 +301,11 @@ void step_user_buttons(bool after_taps) {
     }
 }
 
-// Slots marked in `tapped` in this update, counted with repeats.
-int tap_count;
+// Slots after the keys' (the joysticks' and the mouse's) marked in `tapped`
+// in this update, counted with repeats.  Without them, the joysticks and the
+// mouse step as in an update without taps: an input with no mark steps by
+// its poll alone.
+int device_taps;
 
 // A down event of slot: its place in the press order, and with taps on (for
 // the wheel always) a mark that makes it count as down in this update.
@@ -309,7 +313,7 @@ void went_down(int slot, bool tap) {
     downs[down_count++] = static_cast<int16_t>(slot);
     if (tap) {
         tapped[slot] = kTapped;
-        ++tap_count;
+        device_taps += slot >= KEL_KEY_SLOTS ? 1 : 0;
     }
 }
 
@@ -389,10 +393,10 @@ void kel_apply_frame(const kel_frame_input *frame) {
     const bool after_taps = tap_only_count > 0;
     if (after_taps) std::memcpy(counters_before, kel_slot_counters, sizeof counters_before);
     down_count = 0;
-    tap_count = 0;
+    device_taps = 0;
     const bool key_taps = read_events(*frame);
     step_keyboard(frame->keys, key_taps);
-    if (tap_count > 0) {
+    if (device_taps > 0) {
         step_joystick<true>(0, frame->joysticks[0]);
         step_joystick<true>(1, frame->joysticks[1]);
         step_mouse<true>(frame->mouse);
