@@ -128,17 +128,15 @@ void BM_SdlPumpAndPeek(benchmark::State &state) {
 BENCHMARK(BM_SdlPumpAndPeek);
 
 // The device queries an update makes, answered here by the device seam (in a
-// game, by SDL): key and mouse state, per joystick its index (once per axis
-// sample), two axes, the button count and 20 buttons.
+// game, by SDL): key and mouse state, per joystick two axes, the button count
+// and 20 buttons.  (The update once asked each joystick's index before each
+// axis; it no longer does, and neither does this.)
 void BM_DeviceQueries(benchmark::State &state) {
     start_once();
     for (auto _ : state) {
         benchmark::DoNotOptimize(SDL_GetKeyState(nullptr));
         for (SDL_Joystick *joystick : kel_joysticks) {
-            for (int axis = 0; axis < 2; ++axis) {
-                benchmark::DoNotOptimize(SDL_JoystickIndex(joystick));
-                benchmark::DoNotOptimize(SDL_JoystickGetAxis(joystick, axis));
-            }
+            for (int axis = 0; axis < 2; ++axis) benchmark::DoNotOptimize(SDL_JoystickGetAxis(joystick, axis));
             const int n = SDL_JoystickNumButtons(joystick);
             for (int i = 0; i < n && i < kBenchJoystickButtons; ++i)
                 benchmark::DoNotOptimize(SDL_JoystickGetButton(joystick, i));

@@ -19,7 +19,9 @@ namespace {
 // Events kept between two updates, double-buffered: the filter fills one
 // while the update reads the other.
 kel_event_record kept[2][KEL_EVENTS_PER_UPDATE];
-int32_t kept_count[2];
+// Written under the lock; the update reads its buffer's count without it
+// to find an empty buffer, which it then leaves in place.
+std::atomic<int32_t> kept_count[2];
 int32_t lost_presses[2];
 int32_t lost_chars[2];
 int filling;  // the buffer the filter fills
@@ -94,7 +96,7 @@ int sign(int v) { return (v > 0) - (v < 0); }
 // threshold it passed is missed.
 void keep(const kel_event_record &r) {
     kel_event_record *buffer = kept[filling];
-    int32_t &count = kept_count[filling];
+    const int32_t count = kept_count[filling].load(std::memory_order_relaxed);
     if (r.type == SDL_JOYAXISMOTION && count > 0) {
         kel_event_record &last = buffer[count - 1];
         if (last.type == SDL_JOYAXISMOTION && last.which == r.which && last.index == r.index &&
@@ -105,7 +107,8 @@ void keep(const kel_event_record &r) {
         }
     }
     if (count < KEL_EVENTS_PER_UPDATE) {
-        buffer[count++] = r;
+        buffer[count] = r;
+        kept_count[filling].store(count + 1, std::memory_order_release);
         return;
     }
     if (is_down(r)) ++lost_presses[filling];
@@ -121,8 +124,16 @@ void see(const SDL_Event &event) {
 
 // Set while this thread runs the filter: a game's filter that calls the
 // filter it found installed (this one) ends the chain there instead of
-// calling itself again.
-thread_local bool in_filter = false;
+// calling itself again.  On ELF systems the flag sits in the static TLS
+// block, so that every event reads it with one load instead of a call to
+// the dynamic loader's __tls_get_addr (one byte; a game that loads the
+// library with dlopen takes it from glibc's reserve for such libraries).
+#if defined(__ELF__) && defined(__GNUC__)
+#define KEL_STATIC_TLS __attribute__((tls_model("initial-exec")))
+#else
+#define KEL_STATIC_TLS
+#endif
+KEL_STATIC_TLS thread_local bool in_filter = false;
 
 int SDLCALL kel_event_filter(const SDL_Event *event) {
     if (in_filter) return 1;
@@ -175,21 +186,31 @@ void kel_chain_event_filter(void) {
 }
 
 void kel_take_events(kel_frame_input *frame) {
+    // Only the update changes `filling`.  Nothing is lost while the count is
+    // 0, and an event kept after this look waits for the next update, as if
+    // it had come after the swap; so an empty buffer needs no lock.
+    if (kept_count[filling].load(std::memory_order_acquire) == 0) {
+        frame->events = kept[filling];
+        frame->event_count = 0;
+        frame->lost_presses = 0;
+        frame->lost_chars = 0;
+        return;
+    }
     Locked locked;
     const int taken = filling;
     filling = 1 - filling;
-    kept_count[filling] = 0;
+    kept_count[filling].store(0, std::memory_order_relaxed);
     lost_presses[filling] = 0;
     lost_chars[filling] = 0;
     frame->events = kept[taken];
-    frame->event_count = kept_count[taken];
+    frame->event_count = kept_count[taken].load(std::memory_order_relaxed);
     frame->lost_presses = lost_presses[taken];
     frame->lost_chars = lost_chars[taken];
 }
 
 void kel_clear_events(void) {
     Locked locked;
-    kept_count[filling] = 0;
+    kept_count[filling].store(0, std::memory_order_relaxed);
     lost_presses[filling] = 0;
     lost_chars[filling] = 0;
 }

@@ -103,8 +103,55 @@ void step_keyboard(const Uint8 *keys, bool taps) {
     }
 }
 
-// Taps tells whether any slot is marked in this update; without marks the
-// step reads no mark, and costs what polling alone costs.
+// A joystick's buttons, four at a time where the compiler has vectors (the
+// same step as above, lane by lane).  Button i sits i slots below button 0,
+// so each group of four counters takes its buttons' bytes in reverse; lanes
+// of buttons at or beyond the count polled keep their counters.
+#if defined(__GNUC__)
+#define KEL_STEP_FOUR 1
+typedef int32_t Four __attribute__((vector_size(16)));
+
+inline Four blend(Four mask, Four a, Four b) { return (mask & a) | (~mask & b); }
+
+inline Four step_four(Four counter, Four active) {
+    const Four zero = {0, 0, 0, 0};
+    const Four one = {1, 1, 1, 1};
+    const Four max = {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX};
+    const Four min = {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
+    // A comparison gives -1 in each lane where it holds.
+    const Four held_before = counter > zero;
+    const Four held = blend(held_before, counter - (counter != max), one);
+    const Four released = blend(held_before, zero, counter + (counter != min));
+    return blend(active, held, released);
+}
+
+static_assert(KEL_JOYSTICK_BUTTONS % 4 == 0, "a joystick's buttons step in groups of four");
+
+void step_buttons_four(int32_t *button0, const uint8_t *button, int count) {
+    const Four polled = {count, count, count, count};
+    const Four zero = {0, 0, 0, 0};
+    // Lane l of a group takes byte 3 - l of the group's four bytes.
+    const Four byte = {static_cast<int32_t>(0xff000000u), 0xff0000, 0xff00, 0xff};
+#pragma GCC unroll 8
+    for (int g = 0; g < KEL_JOYSTICK_BUTTONS / 4; ++g) {
+        const uint8_t *b = button + 4 * g;
+        const int32_t bytes = static_cast<int32_t>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24);
+        const Four all = {bytes, bytes, bytes, bytes};
+        const Four index = {4 * g + 3, 4 * g + 2, 4 * g + 1, 4 * g};
+        int32_t *at = button0 - 4 * g - 3;
+        Four counter;
+        std::memcpy(&counter, at, sizeof counter);
+        counter = blend(index < polled, step_four(counter, (all & byte) != zero), counter);
+        std::memcpy(at, &counter, sizeof counter);
+    }
+}
+#else
+#define KEL_STEP_FOUR 0
+#endif
+
+// Taps tells whether a joystick's or the mouse's slot is marked in this
+// update; without marks the step reads no mark, and costs what polling alone
+// costs.
 template <bool Taps>
 void step_joystick(int j, const kel_joystick_sample &sample) {
     if (sample.open == 0) return;
@@ -125,6 +172,12 @@ void step_joystick(int j, const kel_joystick_sample &sample) {
     // The gather polls at most KEL_JOYSTICK_BUTTONS; saying so here lets the
     // compiler drop the slot map's range check from the loop.
     const int buttons = sample.buttons < KEL_JOYSTICK_BUTTONS ? sample.buttons : KEL_JOYSTICK_BUTTONS;
+#if KEL_STEP_FOUR
+    if (!Taps) {
+        step_buttons_four(&kel_slot_counters[kel_joystick_button_slot(j, 0)], sample.button, buttons);
+        return;
+    }
+#endif
     for (int i = 0; i < buttons; ++i) step_input(kel_joystick_button_slot(j, i), sample.button[i] != 0);
 }
 
@@ -133,7 +186,23 @@ void step_mouse(uint8_t mask) {
     // SDL reporting a button up ends its stuck state too.
     stuck_mouse &= mask;
     const uint8_t held = static_cast<uint8_t>(mask & ~stuck_mouse);
-    for (int b = 1; b <= KEL_MOUSE_BUTTONS; ++b) {
+    int first = 1;
+#if KEL_STEP_FOUR
+    if (!Taps) {
+        // Buttons 1 .. 4 (SDL_BUTTON(b) is bit b - 1) as one group.
+        static_assert(KEL_MOUSE_BUTTONS >= 4, "the mouse has a group of four buttons");
+        const Four zero = {0, 0, 0, 0};
+        const Four bit = {1, 2, 4, 8};
+        const Four all = {held, held, held, held};
+        int32_t *at = &kel_slot_counters[kel_mouse_slot(1)];
+        Four counter;
+        std::memcpy(&counter, at, sizeof counter);
+        counter = step_four(counter, (all & bit) != zero);
+        std::memcpy(at, &counter, sizeof counter);
+        first = 5;
+    }
+#endif
+    for (int b = first; b <= KEL_MOUSE_BUTTONS; ++b) {
         const int slot = kel_mouse_slot(b);
         const bool polled = (held & SDL_BUTTON(b)) != 0;
         // Every update with a notch is a press of the wheel.
@@ -154,6 +223,45 @@ bool binding_row_active(const int16_t *row) {
         const int slot = kel_slot_of_entry(code);
         if (slot >= 0 && kel_slot_counters[slot] > 0) return true;
     }
+    return false;
+}
+
+// The same rule, read from the rows as the step last found them: for each of
+// the first kReadRows user buttons a copy of its row and the counters of the
+// entries that name a slot, up to the row's first KEL_UNUSED, then kIdle.  A
+// game may write the table straight, so every update compares each row with
+// its copy (16 bytes) and reads it again where they differ; the step then
+// reads eight counters with no test of the codes in front of them.
+const int kReadRows = 128;
+const int32_t kIdle = 0;
+struct ReadRow {
+    bool known;  // the copy is of a row read
+    int16_t row[KEL_MAX_BINDINGS];
+    const int32_t *counter[KEL_MAX_BINDINGS];
+};
+ReadRow read_rows[kReadRows];
+
+void read_row(ReadRow *r, const int16_t *row) {
+    std::memcpy(r->row, row, sizeof r->row);
+    r->known = true;
+    int n = 0;
+    for (int k = 0; k < KEL_MAX_BINDINGS; ++k) {
+        const int32_t code = row[k];
+        if (code == KEL_UNUSED) break;
+        const int slot = kel_slot_of_entry(code);
+        if (slot >= 0) r->counter[n++] = &kel_slot_counters[slot];
+    }
+    while (n < KEL_MAX_BINDINGS) r->counter[n++] = &kIdle;
+}
+
+bool user_button_active(int32_t button) {
+    const int16_t *row = kel_bindings[button];
+    if (button >= kReadRows) return binding_row_active(row);
+    ReadRow &r = read_rows[button];
+    if (!r.known || std::memcmp(r.row, row, sizeof r.row) != 0) read_row(&r, row);
+#pragma GCC unroll 8
+    for (int k = 0; k < KEL_MAX_BINDINGS; ++k)
+        if (*r.counter[k] > 0) return true;
     return false;
 }
 
@@ -184,7 +292,7 @@ bool pressed_again(const int16_t *row) {
 // user button may be pressed again.
 void step_user_buttons(bool after_taps) {
     for (int32_t i = 0; i < kel_button_count; ++i) {
-        const bool active = binding_row_active(kel_bindings[i]);
+        const bool active = user_button_active(i);
         int32_t &counter = kel_button_counters[i];
         if (after_taps && active && counter > 0 && pressed_again(kel_bindings[i]))
             counter = 1;
@@ -193,8 +301,11 @@ void step_user_buttons(bool after_taps) {
     }
 }
 
-// Slots marked in `tapped` in this update, counted with repeats.
-int tap_count;
+// Slots after the keys' (the joysticks' and the mouse's) marked in `tapped`
+// in this update, counted with repeats.  Without them, the joysticks and the
+// mouse step as in an update without taps: an input with no mark steps by
+// its poll alone.
+int device_taps;
 
 // A down event of slot: its place in the press order, and with taps on (for
 // the wheel always) a mark that makes it count as down in this update.
@@ -202,7 +313,7 @@ void went_down(int slot, bool tap) {
     downs[down_count++] = static_cast<int16_t>(slot);
     if (tap) {
         tapped[slot] = kTapped;
-        ++tap_count;
+        device_taps += slot >= KEL_KEY_SLOTS ? 1 : 0;
     }
 }
 
@@ -282,10 +393,10 @@ void kel_apply_frame(const kel_frame_input *frame) {
     const bool after_taps = tap_only_count > 0;
     if (after_taps) std::memcpy(counters_before, kel_slot_counters, sizeof counters_before);
     down_count = 0;
-    tap_count = 0;
+    device_taps = 0;
     const bool key_taps = read_events(*frame);
     step_keyboard(frame->keys, key_taps);
-    if (tap_count > 0) {
+    if (device_taps > 0) {
         step_joystick<true>(0, frame->joysticks[0]);
         step_joystick<true>(1, frame->joysticks[1]);
         step_mouse<true>(frame->mouse);

@@ -361,6 +361,58 @@ TEST_F(FrameState, UserButtonsFromTheirBindings) {
     }
 }
 
+// The limits hold for every kind of input and every place of it in the step:
+// joystick buttons and mouse buttons are stepped in groups, directions one by
+// one, with taps of a key or of a joystick button in the update or not.
+TEST_F(FrameState, CountersOfEveryKindStopAtTheLimits) {
+    attach(2, 20);
+    ASSERT_NO_FATAL_FAILURE(start());
+    const struct {
+        const char *what;
+        void (*hold)(bool);
+        int32_t code;
+    } inputs[] = {
+        {"joystick 1 button 0", [](bool on) { fake_sdl::set_button(0, 0, on); }, KELJ1_BUTTON0},
+        {"joystick 1 button 6", [](bool on) { fake_sdl::set_button(0, 6, on); }, KELJ1_BUTTON6},
+        {"joystick 2 button 19", [](bool on) { fake_sdl::set_button(1, 19, on); }, KELJ2_BUTTON19},
+        {"joystick 2 left", [](bool on) { fake_sdl::set_axis(1, 0, on ? -30000 : 0); }, KELJ2_LEFT},
+        {"left mouse button", [](bool on) { fake_sdl::set_mouse_buttons(on ? SDL_BUTTON(1) : 0); },
+         KELM_BUTTONLEFT},
+        {"right mouse button", [](bool on) { fake_sdl::set_mouse_buttons(on ? SDL_BUTTON(3) : 0); },
+         KELM_BUTTONRIGHT},
+    };
+    const struct {
+        const char *what;
+        Uint8 type;
+    } taps[] = {{"no taps", 0}, {"a key tapped", SDL_KEYDOWN}, {"a joystick button tapped", SDL_JOYBUTTONDOWN}};
+    for (const auto &t : taps) {
+        SCOPED_TRACE(t.what);
+        kel_set_catch_taps(t.type != 0 ? 1 : 0);
+        for (const auto &in : inputs) {
+            SCOPED_TRACE(in.what);
+            for (const bool held : {true, false}) {
+                SCOPED_TRACE(held ? "held" : "released");
+                in.hold(held);
+                kel_slot_counters[-in.code] = held ? INT32_MAX - 1 : INT32_MIN + 1;
+                for (int frame = 0; frame < 2; ++frame) {
+                    SCOPED_TRACE(frame);
+                    if (t.type == SDL_KEYDOWN) fake_sdl::deliver(key_event(SDL_KEYDOWN, SDLK_q));
+                    if (t.type == SDL_JOYBUTTONDOWN) {
+                        SDL_Event e = plain_event(SDL_JOYBUTTONDOWN);
+                        e.jbutton.which = 0;
+                        e.jbutton.button = 12;
+                        fake_sdl::deliver(e);
+                    }
+                    ASSERT_NO_FATAL_FAILURE(update());
+                    EXPECT_EQ(kel_state(in.code), held ? INT32_MAX : INT32_MIN);
+                }
+            }
+            in.hold(false);
+        }
+        kel_set_catch_taps(0);
+    }
+}
+
 TEST_F(FrameState, CodeZeroIsUserButtonZero) {
     // Slot 0 is key symbol 0; it is polled like any key.
     fake_sdl::set_key(static_cast<SDLKey>(0), true);
