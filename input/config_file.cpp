@@ -6,7 +6,12 @@
 // and save add the file handling around them, which is the platform's
 // (kel_open_regular_file, kel_replace_file).
 #include "kelmor.h"
-#include "kel_internal.h"
+#include "config_text.h"
+#include "config_words.h"
+#include "messages.h"
+#include "name_hash.h"
+#include "read_stream.h"
+#include "replace_file.h"
 #include "name_index.h"
 
 #include <climits>

@@ -7,7 +7,7 @@
 // taken out and put back.  It may run on SDL's event thread
 // (SDL_INIT_EVENTTHREAD): the kept events sit behind a short spin lock.
 #include "kel_frame.h"
-#include "kel_internal.h"
+#include "spin_lock.h"
 #include "slots.h"
 
 #include <atomic>

@@ -2,7 +2,8 @@
 // the update and its queries.
 #include "kelmor.h"
 #include "kel_frame.h"
-#include "kel_internal.h"
+#include "axis_side.h"
+#include "buttons.h"
 #include "pads.h"
 #include "recording.h"
 #include "slots.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "kel_internal.h"
+#include "name_hash.h"
 
 // Lists up to this long are searched from the front, which for a game's
 // few dozen names costs little and allocates nothing.

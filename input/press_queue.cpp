@@ -3,7 +3,6 @@
 // first input that became active (kel_first_pressed).
 #include "kelmor.h"
 #include "kel_frame.h"
-#include "kel_internal.h"
 #include "slots.h"
 
 #include <cstdint>

@@ -2,14 +2,21 @@
 // a regular file, and the raw calls on what it opened (a descriptor on
 // POSIX, a HANDLE on Windows), one header per platform (raw_file_posix.h,
 // raw_file_win.h).  Inline, because the programs may link the shared
-// library, which keeps its internals to itself.
+// library, which keeps its internals to itself; only Windows' open, which
+// needs the library's wide paths, is a function of the library
+// (raw_file_win.cpp), and Windows' programs link the static library.
 #ifndef KEL_RAW_FILE_H
 #define KEL_RAW_FILE_H
 
-#include "kel_internal.h"
-
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
+
+#include <SDL.h>
+
+// A file as the platform holds it: a descriptor on POSIX, a HANDLE on
+// Windows; -1 for none.
+typedef intptr_t kel_raw_file;
 
 // Why kel_open_regular gave no file.
 enum class kel_open_fault {

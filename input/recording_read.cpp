@@ -2,7 +2,7 @@
 // fully, so that the same code checks a whole file before a replay and then
 // drives the replay frame by frame.
 #include "recording.h"
-#include "kel_internal.h"
+#include "messages.h"
 #include "slots.h"
 
 #include <cstdarg>

@@ -1,7 +1,9 @@
 // The replayer: checks a recording whole, then hands kel_update one frame of
 // it per update in place of the devices, and releases everything at its end.
 #include "recording.h"
-#include "kel_internal.h"
+#include "hats.h"
+#include "messages.h"
+#include "read_stream.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,8 @@
 // joysticks.
 #include "kelmor.h"
 #include "kel_frame.h"
-#include "kel_internal.h"
+#include "buttons.h"
+#include "messages.h"
 #include "pads.h"
 #include "recording.h"
 

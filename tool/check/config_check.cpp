@@ -1,5 +1,5 @@
 // The checker walks a file with the reader's own word splitter and threshold
-// rules (kel_internal.h) and mirrors what the reader does with each line, so
+// rules (config_words.h) and mirrors what the reader does with each line, so
 // that it notes exactly what a load would skip, cut or stop at.
 //
 // It reads a file a chunk at a time and keeps no note: each is handed on as
@@ -13,9 +13,8 @@
 #include "config_check.h"
 #include "nearest_name.h"
 
-#include "kel_internal.h"
+#include "kel_programs.h"
 #include "kelmor.h"
-#include "raw_file.h"
 
 #include <algorithm>
 #include <cctype>

@@ -2,9 +2,8 @@
 #include "name_lists.h"
 #include "names_file.h"
 
-#include "kel_internal.h"
+#include "kel_programs.h"
 #include "kelmor.h"
-#include "raw_file.h"
 
 #include <algorithm>
 #include <cstring>
@@ -31,7 +30,7 @@ std::vector<const char *> pointers(const std::vector<std::string> &list) {
 }
 
 // "" when one name may stand in a list, else why not: the file's word rules
-// (kel_internal.h), since a name is read back as a word.
+// (config_words.h), since a name is read back as a word.
 std::string check_name(const std::string &name) {
     if (name.empty()) return "an empty name";
     for (const char c : name)

@@ -5,7 +5,7 @@
 // stands for " and \\ for \.
 #include "names_file.h"
 
-#include "kel_internal.h"
+#include "kel_programs.h"
 
 #include <cstdint>
 
