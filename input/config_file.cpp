@@ -54,21 +54,28 @@ int32_t apply_group(int32_t group, const kel_line_splitter &line, const kel_name
     return group < kel_group_count ? KEL_LOAD_OK : KEL_LOAD_NO_MEMORY;
 }
 
-// Applies one ended line of 2 .. 9 words, whose first word has the hash
-// first_hash: KEL_LOAD_OK, or what stops the load.
-int32_t apply_line(const kel_line_splitter &line, uint32_t first_hash, const NameLists &lists) {
-    const char *first = line.words[0];
-    if (kel_is_threshold_key(first)) return apply_threshold(line.words) ? KEL_LOAD_OK : KEL_LOAD_BAD_FORMAT;
-    const int32_t group = lists.groups.find(first, first_hash);
-    if (group >= 0) return apply_group(group, line, lists.buttons);
-    const int32_t button = lists.buttons.find(first, first_hash);
-    if (button < 0) return KEL_LOAD_OK;
-    // Unknown names give KEL_UNUSED, which adds nothing; a full row only
-    // prints its message, and the line goes on.  A table that could not
-    // grow to hold the button ends the load: what follows would be lost too.
+// Unknown names give KEL_UNUSED, which adds nothing; a full row only
+// prints its message, and the line goes on.  A table that could not grow to
+// hold the button ends the load: what follows would be lost too.
+int32_t apply_button(int32_t button, const kel_line_splitter &line) {
     for (int k = 1; k < line.count; ++k)
         if (kel_add_binding(button, kel_code_by_name(line.words[k])) != 0 && button >= kel_button_count)
             return KEL_LOAD_NO_MEMORY;
+    return KEL_LOAD_OK;
+}
+
+// Applies one ended line of 2 .. 9 words, whose first word has the hash
+// first_hash: KEL_LOAD_OK, or what stops the load.
+int32_t apply_line(const kel_line_splitter &line, uint32_t first_hash, const NameLists &lists) {
+    const kel_line_target target = kel_line_kind_of(
+        line.words[0], [&](const char *name) { return lists.groups.find(name, first_hash); },
+        [&](const char *name) { return lists.buttons.find(name, first_hash); });
+    switch (target.kind) {
+    case kel_line_kind::threshold: return apply_threshold(line.words) ? KEL_LOAD_OK : KEL_LOAD_BAD_FORMAT;
+    case kel_line_kind::group: return apply_group(target.index, line, lists.buttons);
+    case kel_line_kind::button: return apply_button(target.index, line);
+    case kel_line_kind::unknown: break;
+    }
     return KEL_LOAD_OK;
 }
 

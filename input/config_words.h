@@ -128,6 +128,29 @@ inline bool kel_threshold_of_key(const char *word, int32_t *joystick, int32_t *d
     return false;
 }
 
+// What a line of two words or more is, by its first word, in this order: a
+// threshold line when the word is a threshold key, else a group line when
+// it names a group, else a user-button line when it names a user button,
+// else a line that a load passes over.  The reader and the checker both ask
+// here, so that they take every line alike.  group_of and button_of give a
+// name's position in the caller's group and user-button lists, or -1.
+enum class kel_line_kind { threshold, group, button, unknown };
+
+struct kel_line_target {
+    kel_line_kind kind;
+    int32_t index;  // the group or the user button; -1 for the other kinds
+};
+
+template <typename GroupOf, typename ButtonOf>
+inline kel_line_target kel_line_kind_of(const char *first, const GroupOf &group_of, const ButtonOf &button_of) {
+    if (kel_is_threshold_key(first)) return {kel_line_kind::threshold, -1};
+    const int32_t group = group_of(first);
+    if (group >= 0) return {kel_line_kind::group, group};
+    const int32_t button = button_of(first);
+    if (button >= 0) return {kel_line_kind::button, button};
+    return {kel_line_kind::unknown, -1};
+}
+
 // The leading decimal digits of a value word, as atoi reads them, but
 // saturating at INT32_MAX instead of overflowing.  A word cannot hold a sign.
 inline int32_t kel_threshold_value(const char *word) {
