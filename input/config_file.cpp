@@ -88,7 +88,6 @@ int32_t read_lines(SDL_RWops *stream, const NameLists &lists) {
     // instead of following one another at its end.
     const bool hashing = lists.groups.indexed() || lists.buttons.indexed();
     int fetched_at = 0;  // words of the line when the last step was taken
-    int32_t likely = -1;  // the user button the first word probably names
     uint32_t first_hash = 0;
     unsigned char c;
     for (;;) {
@@ -108,7 +107,8 @@ int32_t read_lines(SDL_RWops *stream, const NameLists &lists) {
                 lists.groups.prefetch(first_hash);
                 lists.buttons.prefetch(first_hash);
             } else if (fetched_at == 2) {
-                likely = lists.buttons.likely_position(first_hash);
+                // The user button that the first word probably names.
+                const int32_t likely = lists.buttons.likely_position(first_hash);
                 if (likely >= 0 && likely < kel_button_count) __builtin_prefetch(kel_bindings[likely], 1);
             }
         }
@@ -120,7 +120,6 @@ int32_t read_lines(SDL_RWops *stream, const NameLists &lists) {
                 if (result != KEL_LOAD_OK) return result;
             }
             fetched_at = 0;
-            likely = -1;
         }
     }
 }
