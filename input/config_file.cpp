@@ -109,7 +109,7 @@ int32_t read_lines(SDL_RWops *stream, const NameLists &lists) {
             } else if (fetched_at == 2) {
                 // The user button that the first word probably names.
                 const int32_t likely = lists.buttons.likely_position(first_hash);
-                if (likely >= 0 && likely < kel_button_count) __builtin_prefetch(kel_bindings[likely], 1);
+                if (likely >= 0 && likely < kel_button_count) kel_prefetch_for_write(kel_bindings[likely]);
             }
         }
         if (split > 0) {
