@@ -95,7 +95,7 @@ struct kel_recording_reader {
     bool ended;             // the END line was read
     bool has_note;          // a NOTE line was read; its text is in note
     char note[KEL_RECORDING_NOTE_MAX + 1];
-    int tokens;             // offset in `line` where the frame's changes start
+    int changes_at;         // offset in `line` where the frame's changes start
 };
 
 // Reads the first line and the JOYSTICK and NOTE lines and stops at the first frame

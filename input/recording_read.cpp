@@ -193,7 +193,7 @@ int take_frame_or_end(kel_recording_reader *reader) {
         return fail(reader, "frame %lld does not come after frame %lld", static_cast<long long>(value),
                     static_cast<long long>(reader->frame));
     reader->frame = value;
-    reader->tokens = static_cast<int>(line - reader->line) + length;
+    reader->changes_at = static_cast<int>(line - reader->line) + length;
     return 0;
 }
 
@@ -420,7 +420,7 @@ int kel_recording_begin(kel_recording_reader *reader, SDL_RWops *stream, const c
     reader->ended = false;
     reader->has_note = false;
     reader->note[0] = '\0';
-    reader->tokens = 0;
+    reader->changes_at = 0;
     for (int j = 0; j < 2; ++j) {
         reader->buttons[j] = -1;
         reader->axes[j] = 0;
@@ -456,7 +456,7 @@ int kel_recording_advance(kel_recording_reader *reader, kel_recorded_state *stat
     state->lost_presses = 0;
     state->lost_chars = 0;
     if (reader->ended) return 0;
-    char *line = reader->line + reader->tokens;
+    char *line = reader->line + reader->changes_at;
     for (;;) {
         while (is_space(*line)) ++line;
         if (*line == '\0') break;
