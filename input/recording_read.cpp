@@ -474,7 +474,7 @@ int kel_recording_advance(kel_recording_reader *reader, kel_recorded_state *stat
     return take_frame_or_end(reader);
 }
 
-void kel_recording_released(const kel_recording_reader *reader, kel_recorded_state *state) {
+void kel_reset_recorded_state(const kel_recording_reader *reader, kel_recorded_state *state) {
     std::memset(state, 0, sizeof *state);
     for (int j = 0; j < 2; ++j) {
         kel_joystick_sample &sample = state->joysticks[j];
