@@ -291,9 +291,10 @@ int apply_pad(kel_recording_reader *reader, int j, const char *name, const char 
 // of the frame's lost events.
 int apply_state(kel_recording_reader *reader, char *name, char *text, kel_recorded_state *state) {
     int64_t v = 0;
-    if (std::strcmp(name, "dropped_presses") == 0 || std::strcmp(name, "dropped_chars") == 0) {
+    const bool presses = std::strcmp(name, "dropped_presses") == 0;
+    if (presses || std::strcmp(name, "dropped_chars") == 0) {
         if (value_of(reader, text, 0, INT32_MAX, name, &v) != 0) return -1;
-        (name[8] == 'p' ? state->lost_presses : state->lost_chars) = static_cast<int32_t>(v);
+        (presses ? state->lost_presses : state->lost_chars) = static_cast<int32_t>(v);
         return 0;
     }
     for (int j = 0; j < 2; ++j)
