@@ -187,7 +187,7 @@ void kel_take_events(kel_frame_input *frame) {
     frame->lost_chars = lost_chars[taken];
 }
 
-void kel_clear_events(void) {
+void kel_reset_events(void) {
     Locked locked;
     kept_count[filling] = 0;
     lost_presses[filling] = 0;

@@ -49,7 +49,7 @@ bool became_active(int slot) { return kel_slot_counters[slot] == 1 && slot != KE
 
 }  // namespace
 
-void kel_start_queues(int32_t lost_presses, int32_t lost_chars) {
+void kel_reset_queues(int32_t lost_presses, int32_t lost_chars) {
     if (++stamp == 0) {
         // After 2^32 updates: no slot may look queued by a stamp of long ago.
         for (uint32_t &s : queued_in) s = 0;

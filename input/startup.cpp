@@ -27,7 +27,7 @@ extern "C" int32_t kel_init(void) {
     kel_stop_replay();
     for (int32_t &counter : kel_slot_counters) counter = 0;
     kel_reset_frames();
-    kel_clear_events();
+    kel_reset_events();
     kel_init_key_names();
 
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) {
