@@ -9,7 +9,6 @@
 #include "config_text.h"
 #include "config_words.h"
 #include "messages.h"
-#include "name_hash.h"
 #include "read_stream.h"
 #include "replace_file.h"
 #include "name_index.h"

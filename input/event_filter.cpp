@@ -6,7 +6,6 @@
 // (sdl12-compat keeps them), so the filter is installed with SDL's queue
 // taken out and put back.  It may run on SDL's event thread
 // (SDL_INIT_EVENTTHREAD): the kept events sit behind a short spin lock.
-#include "kel_frame.h"
 #include "spin_lock.h"
 #include "slots.h"
 

@@ -1,8 +1,6 @@
 // Per-frame input state: the step that turns a gathered frame into counters,
 // the update and its queries.
 #include "kelmor.h"
-#include "kel_frame.h"
-#include "axis_side.h"
 #include "buttons.h"
 #include "pads.h"
 #include "recording.h"

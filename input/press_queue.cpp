@@ -2,7 +2,6 @@
 // the characters typed, the wheel's notches and what did not fit; and the
 // first input that became active (kel_first_pressed).
 #include "kelmor.h"
-#include "kel_frame.h"
 #include "slots.h"
 
 #include <cstdint>

@@ -9,25 +9,8 @@
 #define KEL_RAW_FILE_H
 
 #include <cerrno>
-#include <cstddef>
-#include <cstdint>
 
-#include <SDL.h>
-
-// A file as the platform holds it: a descriptor on POSIX, a HANDLE on
-// Windows; -1 for none.
-typedef intptr_t kel_raw_file;
-
-// Why kel_open_regular gave no file.
-enum class kel_open_fault {
-    none,
-    missing,      // nothing at the path (a dangling link included)
-    not_regular,  // a folder, a device, a FIFO: never waited on
-    no_memory,
-    refused,      // anything else, errno saying what (no permission, ...)
-};
-
-// The calls each platform's header gives:
+// The calls each platform's header gives, on the types of raw_file_types.h:
 //   kel_open_regular(path, &fault)  the file when path is, after following
 //                  links, a regular file that may be read; -1 and fault
 //                  otherwise.  Never blocks on a FIFO.

@@ -8,6 +8,13 @@
 #endif
 #include <windows.h>
 
+#include <cstddef>
+#include <cstdint>
+
+#include <SDL.h>
+
+#include "raw_file_types.h"
+
 kel_raw_file kel_open_regular(const char *path, kel_open_fault *fault);
 
 inline int64_t kel_raw_read(kel_raw_file file, char *buffer, size_t size) {

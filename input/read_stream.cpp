@@ -5,7 +5,6 @@
 // (raw_file.h).
 #include "kelmor.h"
 #include "read_stream.h"
-#include "raw_file.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,6 @@
 // Library start-up: builds every table in its starting state and opens the
 // joysticks.
 #include "kelmor.h"
-#include "kel_frame.h"
 #include "buttons.h"
 #include "messages.h"
 #include "pads.h"

@@ -1,7 +1,6 @@
 // Joystick axis thresholds, axis sampling and the translation of one SDL
 // event into an input code.
 #include "kelmor.h"
-#include "axis_side.h"
 #include "messages.h"
 #include "slots.h"
 

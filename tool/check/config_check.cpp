@@ -11,7 +11,6 @@
 // reads the file a second time, handing on the notes that were held back
 // with those put in at their lines.
 #include "config_check.h"
-#include "nearest_name.h"
 
 #include "kel_programs.h"
 #include "kelmor.h"
