@@ -1,6 +1,6 @@
-// The open for reading on Windows (raw_file.h): a UTF-8 path through the W
-// calls, refused unless it is a regular file.
-#include "raw_file.h"
+// The open for reading on Windows (raw_file.h, raw_file_win.h): a UTF-8
+// path through the W calls, refused unless it is a regular file.
+#include "raw_file_win.h"
 
 #include "path_win.h"
 

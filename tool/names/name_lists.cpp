@@ -250,7 +250,9 @@ std::string read_names_file(const std::string &path, NameLists *lists) {
         const std::string fault = take_names_line(line, number, &file);
         if (!fault.empty()) return fault;
     }
-    return take_names_file(file, lists);
+    const std::string fault = take_names_file(file, lists);
+    if (fault.empty()) lists->refresh();
+    return fault;
 }
 
 std::string check_name_lists(const NameLists &lists) {

@@ -214,6 +214,5 @@ std::string take_names_file(const NamesFile &file, NameLists *lists) {
         if (file.has_labels[language]) lists->labels[language] = file.labels[language];
     }
     if (file.has_contexts) lists->contexts = file.contexts;
-    lists->refresh();
     return "";
 }
