@@ -13,11 +13,11 @@
 
 #include "kelmor.h"
 
-// Word rules of the configuration file, shared by everything that reads one:
-// a line ends at "\n" or "#", and a "#" skips the rest of the line; words are
-// runs of ASCII letters, digits and "_", every other byte separates them; at
-// most KEL_LINE_WORDS words of a line are kept (further ones are only noted),
-// and a word longer than KEL_WORD_LENGTH is an error.
+// The words of a line: a line ends at "\n" or "#", and a "#" skips the rest
+// of the line; words are runs of ASCII letters, digits and "_", every other
+// byte separates them; at most KEL_LINE_WORDS words of a line are kept
+// (further ones are only noted), and a word longer than KEL_WORD_LENGTH is an
+// error.
 // kel_split_byte is the one place these rules live.
 const int KEL_LINE_WORDS = 9;
 const int KEL_WORD_LENGTH = 255;
