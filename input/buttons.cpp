@@ -1,7 +1,9 @@
 // User buttons, direction groups, their presets and the default name lists:
 // everything that reads or writes the user-button and group tables.
 #include "kelmor.h"
-#include "kel_internal.h"
+#include "allocation.h"
+#include "buttons.h"
+#include "messages.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -6,7 +6,11 @@
 // and save add the file handling around them, which is the platform's
 // (kel_open_regular_file, kel_replace_file).
 #include "kelmor.h"
-#include "kel_internal.h"
+#include "config_text.h"
+#include "config_words.h"
+#include "messages.h"
+#include "read_stream.h"
+#include "replace_file.h"
 #include "name_index.h"
 
 #include <climits>
@@ -49,21 +53,28 @@ int32_t apply_group(int32_t group, const kel_line_splitter &line, const kel_name
     return group < kel_group_count ? KEL_LOAD_OK : KEL_LOAD_NO_MEMORY;
 }
 
-// Applies one ended line of 2 .. 9 words, whose first word has the hash
-// first_hash: KEL_LOAD_OK, or what stops the load.
-int32_t apply_line(const kel_line_splitter &line, uint32_t first_hash, const NameLists &lists) {
-    const char *first = line.words[0];
-    if (kel_is_threshold_key(first)) return apply_threshold(line.words) ? KEL_LOAD_OK : KEL_LOAD_BAD_FORMAT;
-    const int32_t group = lists.groups.find(first, first_hash);
-    if (group >= 0) return apply_group(group, line, lists.buttons);
-    const int32_t button = lists.buttons.find(first, first_hash);
-    if (button < 0) return KEL_LOAD_OK;
-    // Unknown names give KEL_UNUSED, which adds nothing; a full row only
-    // prints its message, and the line goes on.  A table that could not
-    // grow to hold the button ends the load: what follows would be lost too.
+// Unknown names give KEL_UNUSED, which adds nothing; a full row only
+// prints its message, and the line goes on.  A table that could not grow to
+// hold the button ends the load: what follows would be lost too.
+int32_t apply_button(int32_t button, const kel_line_splitter &line) {
     for (int k = 1; k < line.count; ++k)
         if (kel_add_binding(button, kel_code_by_name(line.words[k])) != 0 && button >= kel_button_count)
             return KEL_LOAD_NO_MEMORY;
+    return KEL_LOAD_OK;
+}
+
+// Applies one ended line of 2 .. 9 words, whose first word has the hash
+// first_hash: KEL_LOAD_OK, or what stops the load.
+int32_t apply_line(const kel_line_splitter &line, uint32_t first_hash, const NameLists &lists) {
+    const kel_line_target target = kel_line_kind_of(
+        line.words[0], [&](const char *name) { return lists.groups.find(name, first_hash); },
+        [&](const char *name) { return lists.buttons.find(name, first_hash); });
+    switch (target.kind) {
+    case kel_line_kind::threshold: return apply_threshold(line.words) ? KEL_LOAD_OK : KEL_LOAD_BAD_FORMAT;
+    case kel_line_kind::group: return apply_group(target.index, line, lists.buttons);
+    case kel_line_kind::button: return apply_button(target.index, line);
+    case kel_line_kind::unknown: break;
+    }
     return KEL_LOAD_OK;
 }
 
@@ -76,7 +87,6 @@ int32_t read_lines(SDL_RWops *stream, const NameLists &lists) {
     // instead of following one another at its end.
     const bool hashing = lists.groups.indexed() || lists.buttons.indexed();
     int fetched_at = 0;  // words of the line when the last step was taken
-    int32_t likely = -1;  // the user button the first word probably names
     uint32_t first_hash = 0;
     unsigned char c;
     for (;;) {
@@ -96,8 +106,9 @@ int32_t read_lines(SDL_RWops *stream, const NameLists &lists) {
                 lists.groups.prefetch(first_hash);
                 lists.buttons.prefetch(first_hash);
             } else if (fetched_at == 2) {
-                likely = lists.buttons.likely_position(first_hash);
-                if (likely >= 0 && likely < kel_button_count) __builtin_prefetch(kel_bindings[likely], 1);
+                // The user button that the first word probably names.
+                const int32_t likely = lists.buttons.likely_position(first_hash);
+                if (likely >= 0 && likely < kel_button_count) kel_prefetch_for_write(kel_bindings[likely]);
             }
         }
         if (split > 0) {
@@ -108,7 +119,6 @@ int32_t read_lines(SDL_RWops *stream, const NameLists &lists) {
                 if (result != KEL_LOAD_OK) return result;
             }
             fetched_at = 0;
-            likely = -1;
         }
     }
 }

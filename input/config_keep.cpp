@@ -2,7 +2,10 @@
 // another program or the player wrote for names that the caller does not
 // list stays in the file, byte for byte, after the canonical text.
 #include "kelmor.h"
-#include "kel_internal.h"
+#include "config_text.h"
+#include "config_words.h"
+#include "messages.h"
+#include "replace_file.h"
 #include "name_index.h"
 
 #include <cstring>

@@ -14,6 +14,9 @@
 // starts over as a save of that file, so that first saves too end as if
 // made one after the other.
 #include "config_save.h"
+#include "messages.h"
+#include "replace_file.h"
+#include "temporary_names.h"
 
 #include <algorithm>
 #include <string>

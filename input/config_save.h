@@ -9,7 +9,6 @@
 #ifndef KEL_CONFIG_SAVE_H
 #define KEL_CONFIG_SAVE_H
 
-#include "kel_internal.h"
 #include "raw_file.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 // The names of a save's temporary files, the same on every platform, so
 // that a later save can tell a stray of its own from anyone else's file.
-#include "kel_internal.h"
+#include "temporary_names.h"
 
 #include <cstring>
 

@@ -13,6 +13,7 @@
 // place) the file is rewritten through its own descriptor.
 #include "config_save.h"
 #include "descriptor_posix.h"
+#include "temporary_names.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -14,6 +14,8 @@
 // the save and every path below stays the one checked.
 #include "config_save.h"
 #include "handle_win.h"
+#include "path_win.h"
+#include "temporary_names.h"
 
 #include <aclapi.h>
 #include <fcntl.h>

@@ -6,8 +6,7 @@
 // (sdl12-compat keeps them), so the filter is installed with SDL's queue
 // taken out and put back.  It may run on SDL's event thread
 // (SDL_INIT_EVENTTHREAD): the kept events sit behind a short spin lock.
-#include "kel_frame.h"
-#include "kel_internal.h"
+#include "spin_lock.h"
 #include "slots.h"
 
 #include <atomic>
@@ -208,7 +207,7 @@ void kel_take_events(kel_frame_input *frame) {
     frame->lost_chars = lost_chars[taken];
 }
 
-void kel_clear_events(void) {
+void kel_reset_events(void) {
     Locked locked;
     kept_count[filling].store(0, std::memory_order_relaxed);
     lost_presses[filling] = 0;

@@ -1,7 +1,8 @@
 // What one update gathers: the polled state of keyboard, joysticks, mouse and
 // the quit request, and the events the filter kept since the previous update.
 #include "kel_frame.h"
-#include "kel_internal.h"
+#include "hats.h"
+#include "messages.h"
 #include "pads.h"
 
 #include <cstdint>

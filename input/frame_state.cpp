@@ -1,8 +1,7 @@
 // Per-frame input state: the step that turns a gathered frame into counters,
 // the update and its queries.
 #include "kelmor.h"
-#include "kel_frame.h"
-#include "kel_internal.h"
+#include "buttons.h"
 #include "pads.h"
 #include "recording.h"
 #include "slots.h"
@@ -389,7 +388,7 @@ void keep_tap_only() {
 }  // namespace
 
 void kel_apply_frame(const kel_frame_input *frame) {
-    kel_start_queues(frame->lost_presses, frame->lost_chars);
+    kel_reset_queues(frame->lost_presses, frame->lost_chars);
     const bool after_taps = tap_only_count > 0;
     if (after_taps) std::memcpy(counters_before, kel_slot_counters, sizeof counters_before);
     down_count = 0;
@@ -418,7 +417,7 @@ void kel_reset_frames(void) {
     stuck_mouse = 0;
     previous_mouse = 0;
     clear_tap_only();
-    kel_start_queues(0, 0);
+    kel_reset_queues(0, 0);
 }
 
 extern "C" void kel_update(void) {

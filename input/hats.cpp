@@ -2,7 +2,7 @@
 // their D-pad as a hat.  Off by default: the config tool relies on hat motion
 // giving no input code.
 #include "kelmor.h"
-#include "kel_internal.h"
+#include "hats.h"
 
 #include <cstdint>
 

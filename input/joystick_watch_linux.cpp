@@ -11,7 +11,7 @@
 // removed or replaced.  SDL 1.2 itself never says so: it keeps the state it
 // read last, held inputs included.
 #include "joystick_watch.h"
-#include "kel_internal.h"
+#include "spin_lock.h"
 
 #include <dirent.h>
 #include <fcntl.h>

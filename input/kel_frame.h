@@ -59,7 +59,8 @@ void kel_gather_frame(kel_frame_input *frame);
 // queues of the update.
 void kel_apply_frame(const kel_frame_input *frame);
 
-// Clears what the step keeps between updates (stuck mouse buttons, queues).
+// Resets what the step keeps between updates (stuck mouse buttons, queues)
+// to empty.
 void kel_reset_frames(void);
 
 // After kel_replay_frame, in an update that a replay stands in for: notes
@@ -74,13 +75,15 @@ void kel_chain_event_filter(void);
 // Moves the events kept since the previous call into the frame.
 void kel_take_events(kel_frame_input *frame);
 
-// Drops every kept event (kel_init).
-void kel_clear_events(void);
+// Resets the kept events to none (kel_init).
+void kel_reset_events(void);
 
 // The queues the step fills: the input codes whose first down event came in
 // this update, in event order, and the typed characters with the input code
-// of the key that typed each (KEL_UNUSED for none).
-void kel_start_queues(int32_t lost_presses, int32_t lost_chars);
+// of the key that typed each (KEL_UNUSED for none).  kel_reset_queues
+// empties both at the start of each update and takes its counts of lost
+// presses and characters.
+void kel_reset_queues(int32_t lost_presses, int32_t lost_chars);
 void kel_queue_press(int32_t slot);
 void kel_queue_char(uint16_t character, int32_t key);
 void kel_queue_wheel(int32_t notch);

@@ -1,7 +1,7 @@
 // Input codes and key names: the input slot table, the key-name table and
 // the kind of each input code.
 #include "kelmor.h"
-#include "kel_internal.h"
+#include "name_hash.h"
 #include "slots.h"
 
 #include <cstdio>

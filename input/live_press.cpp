@@ -3,7 +3,6 @@
 // a replay stands in for the devices, the devices are read here, by the
 // slot map's rules for what goes down.
 #include "kelmor.h"
-#include "kel_frame.h"
 #include "recording.h"
 #include "slots.h"
 

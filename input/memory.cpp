@@ -1,5 +1,5 @@
-// The library's one allocation entry point (see kel_internal.h).
-#include "kel_internal.h"
+// The library's one allocation entry point (allocation.h).
+#include "allocation.h"
 
 #include <cstdlib>
 

@@ -1,5 +1,6 @@
 // Where the library's messages go: standard output, or the game's handler.
-#include "kel_internal.h"
+#include "kelmor.h"
+#include "messages.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -8,7 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "kel_internal.h"
+#include "name_hash.h"
+#include "prefetch.h"
 
 // Lists up to this long are searched from the front, which for a game's
 // few dozen names costs little and allocates nothing.
@@ -66,7 +67,7 @@ public:
     // the lookup's chain of reads at a time: its place, then the name the
     // place holds.  Neither changes anything.
     void prefetch(uint32_t hash) const {
-        if (indexed()) __builtin_prefetch(&places_[hash & mask_]);
+        if (indexed()) kel_prefetch(&places_[hash & mask_]);
     }
     // The position a lookup of hash will most likely give, its name fetched;
     // -1 when there is none.
@@ -74,7 +75,7 @@ public:
         if (!indexed()) return -1;
         const Place &p = places_[hash & mask_];
         if (p.position < 0 || p.hash != hash) return -1;
-        __builtin_prefetch(p.name);
+        kel_prefetch(p.name);
         return p.position;
     }
 

@@ -9,10 +9,11 @@
 #include "pads.h"
 
 #include "joystick_watch.h"
-#include "kel_internal.h"
+#include "messages.h"
 #include "kelmor.h"
 #include "slots.h"
 
+#include <cstdio>
 #include <cstring>
 
 // Handles of the pads of Kelmor's joysticks 0 and 1, NULL where none is

@@ -1,7 +1,8 @@
 // Paths on Windows: a game hands the library the UTF-8 path it would hand
 // SDL_RWFromFile, which SDL 1.2 for Windows converts from UTF-8 for
 // CreateFileW.  The library does the same, and uses the W calls throughout.
-#include "kel_internal.h"
+#include "messages.h"
+#include "path_win.h"
 
 #include <windows.h>
 

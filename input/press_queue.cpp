@@ -2,8 +2,6 @@
 // the characters typed, the wheel's notches and what did not fit; and the
 // first input that became active (kel_first_pressed).
 #include "kelmor.h"
-#include "kel_frame.h"
-#include "kel_internal.h"
 #include "slots.h"
 
 #include <cstdint>
@@ -50,7 +48,7 @@ bool became_active(int slot) { return kel_slot_counters[slot] == 1 && slot != KE
 
 }  // namespace
 
-void kel_start_queues(int32_t lost_presses, int32_t lost_chars) {
+void kel_reset_queues(int32_t lost_presses, int32_t lost_chars) {
     if (++stamp == 0) {
         // After 2^32 updates: no slot may look queued by a stamp of long ago.
         for (uint32_t &s : queued_in) s = 0;

@@ -2,25 +2,15 @@
 // a regular file, and the raw calls on what it opened (a descriptor on
 // POSIX, a HANDLE on Windows), one header per platform (raw_file_posix.h,
 // raw_file_win.h).  Inline, because the programs may link the shared
-// library, which keeps its internals to itself.
+// library, which keeps its internals to itself; only Windows' open, which
+// needs the library's wide paths, is a function of the library
+// (raw_file_win.cpp), and Windows' programs link the static library.
 #ifndef KEL_RAW_FILE_H
 #define KEL_RAW_FILE_H
 
-#include "kel_internal.h"
+#include <cerrno>
 
-#include <cstddef>
-#include <cstdint>
-
-// Why kel_open_regular gave no file.
-enum class kel_open_fault {
-    none,
-    missing,      // nothing at the path (a dangling link included)
-    not_regular,  // a folder, a device, a FIFO: never waited on
-    no_memory,
-    refused,      // anything else, errno saying what (no permission, ...)
-};
-
-// The calls each platform's header gives:
+// The calls each platform's header gives, on the types of raw_file_types.h:
 //   kel_open_regular(path, &fault)  the file when path is, after following
 //                  links, a regular file that may be read; -1 and fault
 //                  otherwise.  Never blocks on a FIFO.

@@ -8,6 +8,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
+
+#include <SDL.h>
+
+#include "raw_file_types.h"
 
 inline kel_raw_file kel_open_regular(const char *path, kel_open_fault *fault) {
     // Non-blocking, so that opening a FIFO returns at once to be refused.

@@ -3,8 +3,8 @@
 // returns -1 where SDL 1.2's own file streams return 0 as at the end of the
 // file.  Only the open and the raw read, seek and close are the platform's
 // (raw_file.h).
-#include "kel_internal.h"
-#include "raw_file.h"
+#include "kelmor.h"
+#include "read_stream.h"
 
 #include <algorithm>
 #include <cstdint>

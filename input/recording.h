@@ -95,7 +95,7 @@ struct kel_recording_reader {
     bool ended;             // the END line was read
     bool has_note;          // a NOTE line was read; its text is in note
     char note[KEL_RECORDING_NOTE_MAX + 1];
-    int tokens;             // offset in `line` where the frame's changes start
+    int changes_at;         // offset in `line` where the frame's changes start
 };
 
 // Reads the first line and the JOYSTICK and NOTE lines and stops at the first frame
@@ -107,9 +107,9 @@ int kel_recording_begin(kel_recording_reader *reader, SDL_RWops *stream, const c
 // blank and comment lines follow.  0, or -1 with a message naming the line.
 int kel_recording_advance(kel_recording_reader *reader, kel_recorded_state *state);
 
-// The joysticks of the recording's JOYSTICK lines into state, every input of
-// it released, no events.
-void kel_recording_released(const kel_recording_reader *reader, kel_recorded_state *state);
+// Resets state to the start of the recording: the joysticks of its JOYSTICK
+// lines, every input of them released, no events.
+void kel_reset_recorded_state(const kel_recording_reader *reader, kel_recorded_state *state);
 
 // Where a recording's bytes go (recording_file.cpp): the save's own steps
 // over its driver (config_save.h), so that a recording judges, makes, takes

@@ -2,7 +2,7 @@
 // fully, so that the same code checks a whole file before a replay and then
 // drives the replay frame by frame.
 #include "recording.h"
-#include "kel_internal.h"
+#include "messages.h"
 #include "slots.h"
 
 #include <cstdarg>
@@ -193,7 +193,7 @@ int take_frame_or_end(kel_recording_reader *reader) {
         return fail(reader, "frame %lld does not come after frame %lld", static_cast<long long>(value),
                     static_cast<long long>(reader->frame));
     reader->frame = value;
-    reader->tokens = static_cast<int>(line - reader->line) + length;
+    reader->changes_at = static_cast<int>(line - reader->line) + length;
     return 0;
 }
 
@@ -291,9 +291,10 @@ int apply_pad(kel_recording_reader *reader, int j, const char *name, const char 
 // of the frame's lost events.
 int apply_state(kel_recording_reader *reader, char *name, char *text, kel_recorded_state *state) {
     int64_t v = 0;
-    if (std::strcmp(name, "dropped_presses") == 0 || std::strcmp(name, "dropped_chars") == 0) {
+    const bool presses = std::strcmp(name, "dropped_presses") == 0;
+    if (presses || std::strcmp(name, "dropped_chars") == 0) {
         if (value_of(reader, text, 0, INT32_MAX, name, &v) != 0) return -1;
-        (name[8] == 'p' ? state->lost_presses : state->lost_chars) = static_cast<int32_t>(v);
+        (presses ? state->lost_presses : state->lost_chars) = static_cast<int32_t>(v);
         return 0;
     }
     for (int j = 0; j < 2; ++j)
@@ -420,7 +421,7 @@ int kel_recording_begin(kel_recording_reader *reader, SDL_RWops *stream, const c
     reader->ended = false;
     reader->has_note = false;
     reader->note[0] = '\0';
-    reader->tokens = 0;
+    reader->changes_at = 0;
     for (int j = 0; j < 2; ++j) {
         reader->buttons[j] = -1;
         reader->axes[j] = 0;
@@ -456,7 +457,7 @@ int kel_recording_advance(kel_recording_reader *reader, kel_recorded_state *stat
     state->lost_presses = 0;
     state->lost_chars = 0;
     if (reader->ended) return 0;
-    char *line = reader->line + reader->tokens;
+    char *line = reader->line + reader->changes_at;
     for (;;) {
         while (is_space(*line)) ++line;
         if (*line == '\0') break;
@@ -474,7 +475,7 @@ int kel_recording_advance(kel_recording_reader *reader, kel_recorded_state *stat
     return take_frame_or_end(reader);
 }
 
-void kel_recording_released(const kel_recording_reader *reader, kel_recorded_state *state) {
+void kel_reset_recorded_state(const kel_recording_reader *reader, kel_recorded_state *state) {
     std::memset(state, 0, sizeof *state);
     for (int j = 0; j < 2; ++j) {
         kel_joystick_sample &sample = state->joysticks[j];

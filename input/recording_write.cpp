@@ -2,7 +2,7 @@
 // changes, as it happens, so that memory stays the same however long the
 // recording runs.
 #include "recording.h"
-#include "kel_internal.h"
+#include "messages.h"
 #include "slots.h"
 
 #include <cerrno>

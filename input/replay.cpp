@@ -1,7 +1,9 @@
 // The replayer: checks a recording whole, then hands kel_update one frame of
 // it per update in place of the devices, and releases everything at its end.
 #include "recording.h"
-#include "kel_internal.h"
+#include "hats.h"
+#include "messages.h"
+#include "read_stream.h"
 
 #include <cstdint>
 #include <string>
@@ -29,7 +31,7 @@ void close_stream() {
 // The end of a replay, at its END or on a read error: this update releases
 // every input of the recording and the next one is live.
 void release_and_stop() {
-    kel_recording_released(&reader, &state);
+    kel_reset_recorded_state(&reader, &state);
     close_stream();
 }
 
@@ -102,7 +104,7 @@ extern "C" int32_t kel_replay_start(const char *path) {
         SDL_RWclose(in);
         return -1;
     }
-    kel_recording_released(&reader, &state);
+    kel_reset_recorded_state(&reader, &state);
     has_note = reader.has_note;
     std::memcpy(note, reader.note, sizeof note);
     stream = in;

@@ -19,7 +19,8 @@
 
 #include "kelmor.h"
 #include "kel_frame.h"
-#include "kel_internal.h"
+#include "axis_side.h"
+#include "hats.h"
 
 // ---- Code and slot --------------------------------------------------------
 

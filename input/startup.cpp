@@ -1,8 +1,8 @@
 // Library start-up: builds every table in its starting state and opens the
 // joysticks.
 #include "kelmor.h"
-#include "kel_frame.h"
-#include "kel_internal.h"
+#include "buttons.h"
+#include "messages.h"
 #include "pads.h"
 #include "recording.h"
 
@@ -26,7 +26,7 @@ extern "C" int32_t kel_init(void) {
     kel_stop_replay();
     for (int32_t &counter : kel_slot_counters) counter = 0;
     kel_reset_frames();
-    kel_clear_events();
+    kel_reset_events();
     kel_init_key_names();
 
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) {

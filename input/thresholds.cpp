@@ -1,7 +1,7 @@
 // Joystick axis thresholds, axis sampling and the translation of one SDL
 // event into an input code.
 #include "kelmor.h"
-#include "kel_internal.h"
+#include "messages.h"
 #include "slots.h"
 
 #include <cstdio>

@@ -4,7 +4,6 @@
 #define KEL_CONFIG_TEST_SUPPORT_H
 
 #include "file_text.h"
-#include "kel_internal.h"
 #include "kel_test_support.h"
 #include "kelmor.h"
 

@@ -13,7 +13,7 @@
 // Exit status 0 when every save returned 0, 1 when one returned -1, 2 when
 // the library did not start or the arguments are wrong.
 #include "config_save.h"
-#include "kel_internal.h"
+#include "replace_file.h"
 #include "kelmor.h"
 
 #include <time.h>

@@ -4,6 +4,7 @@
 #include "config_test_support.h"
 
 #include "count_news.h"
+#include "kel_programs.h"
 
 // Allocation seam: this program's kel_realloc replaces the library's, so a
 // load can meet a table that cannot grow.

@@ -1,6 +1,7 @@
 // Load and save on POSIX systems: modes, file size limits, FIFOs, links,
 // owners and saves by another user.
 #include "config_test_support.h"
+#include "replace_file.h"
 
 #include <fcntl.h>
 #include <grp.h>

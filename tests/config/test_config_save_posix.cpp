@@ -4,6 +4,7 @@
 // set-ups run through the system's own tools (setfacl, setfattr, unshare,
 // setpriv, strace), as root; permission cases as the user nobody.
 #include "save_posix_support.h"
+#include "temporary_names.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 // the W calls.
 #include "config_save.h"
 #include "config_test_support.h"
+#include "read_stream.h"
 
 #include <windows.h>
 

@@ -4,7 +4,7 @@
 #include "fake_sdl.h"
 #include "file_text.h"
 #include "kel_test_support.h"
-#include "kel_internal.h"
+#include "temporary_names.h"
 #include "kelmor.h"
 #include "recording_folder.h"
 #include "started_on_fake_joysticks.h"

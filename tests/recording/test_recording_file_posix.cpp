@@ -6,7 +6,7 @@
 // unshare); the cases that need another user run as root.
 #include "fake_sdl.h"
 #include "file_text.h"
-#include "kel_internal.h"
+#include "temporary_names.h"
 #include "kel_test_support.h"
 #include "kelmor.h"
 #include "recording.h"

@@ -1,7 +1,7 @@
 /* Leaks one block through the library's allocator after starting SDL, so
  * that a run with the leak suppressions can show that the library's own
  * leaks are still reported. */
-#include "kel_internal.h"
+#include "allocation.h"
 #include "kelmor.h"
 
 #include <stdio.h>

@@ -23,7 +23,7 @@ protected:
         ToolTest::SetUp();
         reset_fresh_press();
         ticks = 0;
-        status_clear = 1;
+        status_kept = false;
         setup_menu({0, 1}, 2);
         font_count = 0;
         font_index = 0;
@@ -32,8 +32,7 @@ protected:
     // line where it would; false when one of them left the loop.
     bool feed(const std::vector<SDL_Event> &events) {
         for (const SDL_Event &event : events) {
-            if (status_clear) menu.status[0] = '\0';
-            status_clear = 1;
+            end_status_frame();
             if (handle_event(event, ticks)) return false;
         }
         return true;

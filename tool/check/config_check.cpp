@@ -1,5 +1,5 @@
 // The checker walks a file with the reader's own word splitter and threshold
-// rules (kel_internal.h) and mirrors what the reader does with each line, so
+// rules (config_words.h) and mirrors what the reader does with each line, so
 // that it notes exactly what a load would skip, cut or stop at.
 //
 // It reads a file a chunk at a time and keeps no note: each is handed on as
@@ -11,11 +11,9 @@
 // reads the file a second time, handing on the notes that were held back
 // with those put in at their lines.
 #include "config_check.h"
-#include "nearest_name.h"
 
-#include "kel_internal.h"
+#include "kel_programs.h"
 #include "kelmor.h"
-#include "raw_file.h"
 
 #include <algorithm>
 #include <cctype>
@@ -209,20 +207,18 @@ private:
 
     // false when the reader stops at this line.
     bool check_line(const kel_line_splitter &line) {
-        const char *first = line.words[0];
-        if (kel_is_threshold_key(first)) return check_threshold(line);
-        const int32_t group = position_in(groups_, first);
-        if (group >= 0) {
-            check_group(line, group);
-            return true;
+        const kel_line_target target = kel_line_kind_of(
+            line.words[0], [&](const char *name) { return position_in(groups_, name); },
+            [&](const char *name) { return position_in(buttons_, name); });
+        switch (target.kind) {
+        case kel_line_kind::threshold: return check_threshold(line);
+        case kel_line_kind::group: check_group(line, target.index); break;
+        case kel_line_kind::button: check_button(line, target.index); break;
+        case kel_line_kind::unknown:
+            note_unknown(line.line, "unknown user-button or group name ", line.words[0], ", the line is ignored",
+                         Kind::first_words);
+            break;
         }
-        const int32_t button = position_in(buttons_, first);
-        if (button >= 0) {
-            check_button(line, button);
-            return true;
-        }
-        note_unknown(line.line, "unknown user-button or group name ", first, ", the line is ignored",
-                     Kind::first_words);
         return true;
     }
 

@@ -2,7 +2,6 @@
 // configuration files, without SDL or a window.
 #include "config_check.h"
 #include "program_args.h"
-#include "name_lists.h"
 
 #include "kelmor.h"
 

@@ -5,7 +5,6 @@
 #include "kelmor.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstdio>
 
 // Extremes seen per joystick and axis; kept for the whole run, so a second
@@ -111,7 +110,6 @@ void show_thresholds(int joy) {
 void calibrate_joystick(const SDL_Event *event) {
     const int32_t code = kel_translate_event(event);  // against the thresholds before this event
     const int joy = threshold_joystick(menu.cursor_row);
-    assert(joy < 2);
     if (joy < 0 || joy > 1) return;
 
     if (event->type == SDL_JOYAXISMOTION && kel_joystick_of_device(event->jaxis.which) == joy &&

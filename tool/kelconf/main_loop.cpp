@@ -13,7 +13,14 @@
 #include <cstring>
 #include <string>
 
-int status_clear = 1;
+bool status_kept = false;
+
+void keep_status_line() { status_kept = true; }
+
+void end_status_frame() {
+    if (!status_kept) menu.status[0] = '\0';
+    status_kept = false;
+}
 
 namespace {
 
@@ -135,7 +142,7 @@ void save() {
     if (kept > 0) std::printf("kept %d lines for other buttons\n", static_cast<int>(kept));
     // The window tells either outcome; both stay as long as "Saved!" does.
     std::snprintf(menu.status, sizeof menu.status, "%s", result == 0 ? "Saved!" : "Save failed!");
-    status_clear = 0;
+    keep_status_line();
 }
 
 // Activation; true when it leaves the loop.
@@ -148,7 +155,7 @@ bool activate() {
     if (menu.capture && is_threshold_row(menu.cursor_row)) {
         // Calibration starts from the thresholds as they are, shown at once.
         begin_calibration(threshold_joystick(menu.cursor_row));
-        status_clear = 0;
+        keep_status_line();
     }
     return false;
 }
@@ -156,7 +163,7 @@ bool activate() {
 }  // namespace
 
 int start_tool(const CommandLine &line) {
-    status_clear = 1;
+    status_kept = false;
     reset_calibration();
     reset_fresh_press();
     tool_names = line.names;
@@ -200,7 +207,7 @@ bool handle_event(const SDL_Event &event, Uint32 ticks) {
     const int32_t code = kel_translate_event(&event);
     if (code == KELE_QUIT) return true;
     if (stale_press(event, ticks)) {
-        status_clear = 0;  // as for any input the loop does not act on
+        keep_status_line();  // as for any input the loop does not act on
         return false;
     }
     if (menu.capture) {
@@ -226,7 +233,7 @@ bool handle_event(const SDL_Event &event, Uint32 ticks) {
     case KELK_s: menu.cursor_row = menu.last_row - 1; break;
     case KELK_q:
     case KELK_ESCAPE: menu.cursor_row = menu.last_row; break;
-    default: status_clear = 0; break;  // keeps the status line
+    default: keep_status_line(); break;
     }
     return false;
 }
@@ -234,8 +241,7 @@ bool handle_event(const SDL_Event &event, Uint32 ticks) {
 int run_main_loop() {
     for (;;) {
         draw_menu();
-        if (status_clear) menu.status[0] = '\0';
-        status_clear = 1;
+        end_status_frame();
         SDL_Event event;
         const int got = wait_for_event(&event);
         if (got < 0) {
@@ -243,7 +249,7 @@ int run_main_loop() {
             return 1;
         }
         // The status line stays when only the pads changed.
-        if (got == 0) status_clear = 0;
+        if (got == 0) keep_status_line();
         if (got > 0 && handle_event(event, SDL_GetTicks())) return 0;
     }
 }

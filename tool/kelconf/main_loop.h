@@ -6,8 +6,18 @@
 
 #include <SDL.h>
 
-// 1 while the status line is to be emptied after the next frame is drawn.
-extern int status_clear;
+// The status line (menu.status) lasts until the frame after the next input
+// that the loop acts on: each frame drawn empties it, unless something since
+// the frame before kept it (keep_status_line).  Set to false at start-up.
+extern bool status_kept;
+
+// Keeps the status line for one more frame: a save's outcome, calibration's
+// thresholds, an input the loop does not act on, a wake-up for pads only.
+void keep_status_line();
+
+// After a frame is drawn: empties the status line unless it was kept, and
+// starts the next frame with it not kept.
+void end_status_frame();
 
 // Starts SDL, SDL_ttf and the library, loads the configuration file (the
 // first path, else the default) with the command line's name lists, finds

@@ -3,7 +3,6 @@
 #include "options.h"
 
 #include "kelmor.h"
-#include "main_loop.h"
 
 #include <cstdio>
 #include <cstring>

@@ -2,9 +2,8 @@
 #include "name_lists.h"
 #include "names_file.h"
 
-#include "kel_internal.h"
+#include "kel_programs.h"
 #include "kelmor.h"
-#include "raw_file.h"
 
 #include <algorithm>
 #include <cstring>
@@ -31,7 +30,7 @@ std::vector<const char *> pointers(const std::vector<std::string> &list) {
 }
 
 // "" when one name may stand in a list, else why not: the file's word rules
-// (kel_internal.h), since a name is read back as a word.
+// (config_words.h), since a name is read back as a word.
 std::string check_name(const std::string &name) {
     if (name.empty()) return "an empty name";
     for (const char c : name)
@@ -251,7 +250,9 @@ std::string read_names_file(const std::string &path, NameLists *lists) {
         const std::string fault = take_names_line(line, number, &file);
         if (!fault.empty()) return fault;
     }
-    return take_names_file(file, lists);
+    const std::string fault = take_names_file(file, lists);
+    if (fault.empty()) lists->refresh();
+    return fault;
 }
 
 std::string check_name_lists(const NameLists &lists) {

@@ -5,7 +5,7 @@
 // stands for " and \\ for \.
 #include "names_file.h"
 
-#include "kel_internal.h"
+#include "kel_programs.h"
 
 #include <cstdint>
 
@@ -214,6 +214,5 @@ std::string take_names_file(const NamesFile &file, NameLists *lists) {
         if (file.has_labels[language]) lists->labels[language] = file.labels[language];
     }
     if (file.has_contexts) lists->contexts = file.contexts;
-    lists->refresh();
     return "";
 }

@@ -31,8 +31,9 @@ struct NamesFile {
 // "" when it is understood, else the fault as "PATH:LINE: why".
 std::string take_names_line(std::string line, int number, NamesFile *file);
 
-// Puts what the file gave into lists; "" or the fault "PATH: why" when the
-// file has no line of any kind.
+// Puts what the file gave into lists, which the caller then refreshes
+// (NameLists::refresh); "" or the fault "PATH: why" when the file has no
+// line of any kind.
 std::string take_names_file(const NamesFile &file, NameLists *lists);
 
 #endif
