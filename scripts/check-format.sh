@@ -29,7 +29,7 @@ find_format() {
 if ! find_format; then
   bash scripts/install-deps.sh
   if ! find_format; then
-    echo "check-format: clang-format 14 not found (Debian's clang-format-14)" >&2
+    echo "check-format: ${CLANG_FORMAT:-clang-format-14} not found (Debian's clang-format-14)" >&2
     exit 1
   fi
 fi
