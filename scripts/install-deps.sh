@@ -10,7 +10,7 @@ packages=(
   build-essential cmake pkg-config
   libsdl1.2-dev libsdl-ttf2.0-dev libfreetype-dev libx11-dev
   libgtest-dev googletest libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format-14
   xvfb xdotool imagemagick x11-utils xterm
   acl attr strace util-linux
   python3 python3-fonttools
