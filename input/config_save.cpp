@@ -28,7 +28,8 @@ void (*kel_save_pause)(const char *step) = nullptr;
 namespace {
 
 const int kNameTries = 100;
-const int64_t kStrayAge = 60;  // seconds; no save takes that long between making a file and moving it
+// Seconds; no save takes that long between making a file and moving it.
+const int64_t kStrayAge = 60;
 // How long a save waits for another save of the same file: polls of
 // kel_save_nap's 10 ms, a second in all.
 const int kLockPolls = 100;

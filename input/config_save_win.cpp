@@ -236,7 +236,8 @@ kel_save_files *kel_save_open(const char *path, kel_found *found) {
     f->target.reset(open_existing(f->wide, GENERIC_WRITE | READ_CONTROL));
     if (!f->target.valid()) {
         if (GetLastError() != ERROR_FILE_NOT_FOUND) return f;  // a missing folder included
-        const DWORD at_path = GetFileAttributesW(f->wide.c_str());  // of the link itself, if one is there
+        // Of the link itself, if one is there.
+        const DWORD at_path = GetFileAttributesW(f->wide.c_str());
         if (at_path == INVALID_FILE_ATTRIBUTES || (at_path & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
             *found = kel_found::missing;
             return f;

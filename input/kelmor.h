@@ -984,6 +984,7 @@ KELMOR_API int32_t kel_joystick_of_device(int32_t device);
 
 /* Input codes. Keyboard codes are the negated SDL 1.2 key symbols, spelled as
  * SDL spells them after "SDLK_" (lower-case letters included). */
+/* clang-format off */
 enum kel_input_code {
     KELK_BACKSPACE        = -8,
     KELK_TAB              = -9,
@@ -1280,6 +1281,7 @@ enum kel_input_code {
     KELE_QUIT            = -396, /* the window's quit request */
     KEL_UNUSED           = -399  /* no input; the empty marker */
 };
+/* clang-format on */
 
 #ifdef __cplusplus
 }

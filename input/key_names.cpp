@@ -22,6 +22,7 @@ struct NamedCode {
 
 // The name string is spelled from the constant itself, so the two can never
 // disagree.
+// clang-format off
 #define KEY(constant) {constant, #constant}
 
 constexpr NamedCode kNamedCodes[] = {
@@ -81,6 +82,7 @@ constexpr NamedCode kNamedCodes[] = {
     KEY(KELE_QUIT), KEY(KEL_UNUSED),
 };
 
+// clang-format on
 #undef KEY
 
 // "KELJ1_BUTTON0" .. "KELJ2_BUTTON19", built once into static storage.

@@ -87,7 +87,8 @@ TEST_F(ConfigFile, FailedSaveLeavesEverythingAsItWas) {
     // The same save goes through once nothing stands in its way.
     EXPECT_EQ(kel_save_config_default_names((d / "key.conf").string().c_str()), 0);
     EXPECT_EQ(read_file(d / "key.conf"), full);
-    SetFileAttributesA((d / "read-only.conf").string().c_str(), FILE_ATTRIBUTE_NORMAL);  // so it can be removed
+    // So that it can be removed.
+    SetFileAttributesA((d / "read-only.conf").string().c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 // A file with a second name is rewritten through its own record, so both

@@ -112,7 +112,8 @@ protected:
     // gives a message, with every write past 64 KiB failing: the file-size
     // limit, its signal ignored.
     void play_until_a_write_fails() {
-        struct sigaction ignore {}, previous {};
+        struct sigaction ignore {};
+        struct sigaction previous {};
         ignore.sa_handler = SIG_IGN;
         ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &previous), 0);
         rlimit limit{}, was{};

@@ -106,7 +106,8 @@ TEST_F(Calibration, OnlyTheActivationInputsEndIt) {
         {0, key_event(SDL_KEYDOWN, SDLK_SPACE), true},
         {0, key_event(SDL_KEYDOWN, SDLK_RETURN), true},
         {1, joy_button_event(SDL_JOYBUTTONDOWN, 0, 0), true},
-        {1, joy_button_event(SDL_JOYBUTTONDOWN, 1, 0), false},  // the second joystick's own button 0
+        // The second joystick's own button 0.
+        {1, joy_button_event(SDL_JOYBUTTONDOWN, 1, 0), false},
         {0, key_event(SDL_KEYUP, SDLK_RETURN), false},
         {0, key_event(SDL_KEYDOWN, SDLK_ESCAPE), false},
         {0, key_event(SDL_KEYDOWN, SDLK_q), false},

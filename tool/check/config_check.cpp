@@ -311,13 +311,15 @@ private:
         int64_t line;
     };
     std::vector<Binding> order_;  // every binding, as a load adds them (at most eight a button)
-    std::map<int32_t, std::vector<size_t>> buttons_of_;  // each input's first binding (in order_) by distinct button
+    // Each input's first binding (in order_) by distinct button.
+    std::map<int32_t, std::vector<size_t>> buttons_of_;
     const NoteSink *sink_;  // none once notes are held back
     const bool hold_;
     kel_line_splitter line_;
     bool stopped_ = false;  // the reader stops here
     bool faults_ = false;   // a note other than a conflict
-    std::vector<CheckNote> noted_;  // the first noted_count_: the notes of the latest line with notes
+    // The first noted_count_: the notes of the latest line with notes.
+    std::vector<CheckNote> noted_;
     size_t noted_count_ = 0;
     std::string_view unknown_[KEL_LINE_WORDS];  // the first unknown_count_: the unknown words of unknown_line_
     size_t unknown_count_ = 0;
