@@ -7,7 +7,7 @@
 /* The positions are the indexes: "JUMP" names user button 0 (GAME_JUMP). */
 const char *const game_button_names[] = {
     "JUMP", "FIRE", "MENU", "UP", "RIGHT", "DOWN", "LEFT",
-    "PAUSE", "MAP", "SHIELD", "ZOOM_IN", "ZOOM_OUT", NULL
+    "PAUSE", "MAP", "SHIELD", "ZOOM_IN", "ZOOM_OUT", NULL,
 };
 const char *const game_group_names[] = { "MOVE", "LOOK", NULL };
 
