@@ -9,7 +9,8 @@
 class kel_spin_lock {
 public:
     explicit kel_spin_lock(std::atomic_flag &flag) : flag_(flag) {
-        while (flag_.test_and_set(std::memory_order_acquire)) continue;  // the holder lets go at once
+        // The holder lets go at once.
+        while (flag_.test_and_set(std::memory_order_acquire)) continue;
     }
     ~kel_spin_lock() { flag_.clear(std::memory_order_release); }
     kel_spin_lock(const kel_spin_lock &) = delete;

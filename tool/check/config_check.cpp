@@ -321,7 +321,8 @@ private:
     // The first noted_count_: the notes of the latest line with notes.
     std::vector<CheckNote> noted_;
     size_t noted_count_ = 0;
-    std::string_view unknown_[KEL_LINE_WORDS];  // the first unknown_count_: the unknown words of unknown_line_
+    // The first unknown_count_: the unknown words of unknown_line_.
+    std::string_view unknown_[KEL_LINE_WORDS];
     size_t unknown_count_ = 0;
     int64_t unknown_line_ = 0;
     CheckNote unknown_note_;  // the latest note on an unknown word
