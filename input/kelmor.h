@@ -68,6 +68,7 @@
  * Windows DLL exports it while being built (KELMOR_BUILDING) and imports it in
  * games; a static library (KELMOR_STATIC, which its build target and pkg-config
  * file pass on) needs neither. */
+/* clang-format off */
 #if defined(_WIN32) && !defined(KELMOR_STATIC)
 #  ifdef KELMOR_BUILDING
 #    define KELMOR_API __declspec(dllexport)
@@ -79,6 +80,7 @@
 #else
 #  define KELMOR_API
 #endif
+/* clang-format on */
 
 /* The slot table's layout (the input codes themselves are at the end). */
 #define KEL_SLOT_COUNT 400      /* slots 0 .. 399; input code = -slot */
