@@ -48,7 +48,8 @@ std::string near_miss(const std::vector<std::string> &names, int n) {
 std::string write_file(const char *name, const std::string &text) {
     const std::string path = folder() + "/" + name;
     FILE *file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fclose(file) != 0) {
+    if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size() ||
+        std::fclose(file) != 0) {
         std::printf("bench_check_unknown: cannot write %s\n", path.c_str());
         std::exit(1);
     }
@@ -67,10 +68,12 @@ const std::string &file(int64_t kind, size_t *expected_notes = nullptr) {
     if (!path.empty()) return path;
     std::vector<std::string> inputs;
     for (int slot = 1; slot < KEL_SLOT_COUNT; ++slot)
-        if (kel_key_names[slot] != nullptr && slot != -KEL_UNUSED && std::strlen(kel_key_names[slot]) >= 8)
+        if (kel_key_names[slot] != nullptr && slot != -KEL_UNUSED &&
+            std::strlen(kel_key_names[slot]) >= 8)
             inputs.emplace_back(kel_key_names[slot]);
     std::vector<std::string> buttons;
-    for (int i = 0; kel_default_button_names[i] != nullptr; ++i) buttons.emplace_back(kel_default_button_names[i]);
+    for (int i = 0; kel_default_button_names[i] != nullptr; ++i)
+        buttons.emplace_back(kel_default_button_names[i]);
     std::string text;
     for (int i = 0; i < kLines; ++i) {
         if (kind == 0) {
@@ -120,8 +123,9 @@ void BM_Check(benchmark::State &state) {
     };
     for (auto _ : state) {
         notes = 0;
-        const CheckResult result = check_config_file(path.c_str(), kel_default_button_names, kel_default_group_names,
-                                                     ButtonContexts(), count);
+        const CheckResult result =
+            check_config_file(path.c_str(), kel_default_button_names, kel_default_group_names,
+                              ButtonContexts(), count);
         benchmark::DoNotOptimize(result.status);
     }
     benchmark::DoNotOptimize(text);

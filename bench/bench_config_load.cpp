@@ -52,8 +52,8 @@ const Fixture &fixture(int64_t lines, bool shuffled) {
     std::vector<std::string> text_lines;
     for (int64_t i = 0; i < lines; ++i) {
         f.names.push_back("BUTTON_" + std::to_string(i));
-        text_lines.push_back(f.names.back() + " = KELK_" + static_cast<char>('a' + i % 26) + " KELJ1_BUTTON" +
-                             std::to_string(i % 20) + "\n");
+        text_lines.push_back(f.names.back() + " = KELK_" + static_cast<char>('a' + i % 26) +
+                             " KELJ1_BUTTON" + std::to_string(i % 20) + "\n");
     }
     if (shuffled) std::shuffle(text_lines.begin(), text_lines.end(), std::mt19937(12345));
     std::string text;
@@ -61,7 +61,8 @@ const Fixture &fixture(int64_t lines, bool shuffled) {
     for (const std::string &name : f.names) f.list.push_back(name.c_str());
     f.list.push_back(nullptr);
     FILE *file = std::fopen(f.path.c_str(), "wb");
-    if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fclose(file) != 0) {
+    if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size() ||
+        std::fclose(file) != 0) {
         std::printf("bench_config_load: cannot write %s\n", f.path.c_str());
         std::exit(1);
     }
@@ -123,7 +124,8 @@ void BM_ReadSdlStream(benchmark::State &state) {
     for (auto _ : state) {
         empty_rows(lines);
         SDL_RWops *in = SDL_RWFromFile(f.path.c_str(), "rb");
-        const int32_t result = in != nullptr ? kel_read_config(in, f.list.data(), kel_default_group_names) : -1;
+        const int32_t result =
+            in != nullptr ? kel_read_config(in, f.list.data(), kel_default_group_names) : -1;
         if (in != nullptr) SDL_RWclose(in);
         if (result != 0) {
             state.SkipWithError("read failed");
@@ -140,7 +142,8 @@ void BM_IndexOnly(benchmark::State &state) {
     const Fixture &f = fixture(state.range(0), state.range(1) != 0);
     for (auto _ : state) {
         SDL_RWops *in = SDL_RWFromConstMem("", 0);
-        const int32_t result = in != nullptr ? kel_read_config(in, f.list.data(), kel_default_group_names) : -1;
+        const int32_t result =
+            in != nullptr ? kel_read_config(in, f.list.data(), kel_default_group_names) : -1;
         if (in != nullptr) SDL_RWclose(in);
         if (result != 0) {
             state.SkipWithError("read failed");

@@ -80,8 +80,10 @@ void BM_UpdateTaps(benchmark::State &state) {
     kel_set_catch_taps(0);
     // Tapped again before every update, a key reads as pressed in every
     // one, and so does user button 0, bound to the first keys tapped.
-    if (n > 0 && (kel_state(KELK_a) != 1 || kel_state(0) != 1)) state.SkipWithError("the taps were not seen");
-    if (n == 0 && (kel_state(KELK_a) > 0 || kel_state(0) > 0)) state.SkipWithError("a key was held with no tap");
+    if (n > 0 && (kel_state(KELK_a) != 1 || kel_state(0) != 1))
+        state.SkipWithError("the taps were not seen");
+    if (n == 0 && (kel_state(KELK_a) > 0 || kel_state(0) > 0))
+        state.SkipWithError("a key was held with no tap");
 }
 BENCHMARK(BM_UpdateTaps)->Arg(0)->Arg(16)->Arg(128);
 
@@ -136,7 +138,8 @@ void BM_DeviceQueries(benchmark::State &state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(SDL_GetKeyState(nullptr));
         for (SDL_Joystick *joystick : kel_joysticks) {
-            for (int axis = 0; axis < 2; ++axis) benchmark::DoNotOptimize(SDL_JoystickGetAxis(joystick, axis));
+            for (int axis = 0; axis < 2; ++axis)
+                benchmark::DoNotOptimize(SDL_JoystickGetAxis(joystick, axis));
             const int n = SDL_JoystickNumButtons(joystick);
             for (int i = 0; i < n && i < kBenchJoystickButtons; ++i)
                 benchmark::DoNotOptimize(SDL_JoystickGetButton(joystick, i));

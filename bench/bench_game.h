@@ -42,7 +42,7 @@ inline void bench_start_game(const char *program) {
             // Letters, then buttons of both joysticks: b * 8 + k spread over
             // keys a .. z and joystick buttons 0 .. 19.
             const int32_t n = b * KEL_MAX_BINDINGS + k;
-            const int32_t code = n < 26 ? KELK_a - n
+            const int32_t code = n < 26   ? KELK_a - n
                                  : n < 53 ? KELJ1_BUTTON0 + (n - 26) % kBenchJoystickButtons
                                           : KELJ2_BUTTON0 + (n - 53) % kBenchJoystickButtons;
             kel_add_binding(b, code);

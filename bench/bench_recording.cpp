@@ -21,7 +21,9 @@ void start_once() { bench_start_game("bench_recording"); }
 // A file of the run's folder, which goes at exit.
 std::string temp_path(const char *name) { return bench_folder("bench_recording") + "/" + name; }
 
-bool held_as_set_up() { return kel_state(KELK_SPACE) > 0 && kel_state(KELJ1_RIGHT) > 0 && kel_state(0) < 0; }
+bool held_as_set_up() {
+    return kel_state(KELK_SPACE) > 0 && kel_state(KELJ1_RIGHT) > 0 && kel_state(0) < 0;
+}
 
 void BM_UpdateLive(benchmark::State &state) {
     start_once();
@@ -61,9 +63,10 @@ void BM_UpdateReplaying(benchmark::State &state) {
         state.SkipWithError("cannot write the recording");
         return;
     }
-    std::fputs("KELMOR_RECORDING 1\nJOYSTICK KELJ1 AXES 2 BUTTONS 20\nJOYSTICK KELJ2 AXES 2 BUTTONS 20\n"
-               "1 KELK_SPACE=1 KELK_UP=1 KELM_BUTTONLEFT=1 KELJ1_AXIS0=30000\nEND 2147483647\n",
-               file);
+    std::fputs(
+        "KELMOR_RECORDING 1\nJOYSTICK KELJ1 AXES 2 BUTTONS 20\nJOYSTICK KELJ2 AXES 2 BUTTONS 20\n"
+        "1 KELK_SPACE=1 KELK_UP=1 KELM_BUTTONLEFT=1 KELJ1_AXIS0=30000\nEND 2147483647\n",
+        file);
     std::fclose(file);
     if (kel_replay_start(path.c_str()) != 0) {
         state.SkipWithError("cannot replay");

@@ -36,7 +36,8 @@ void start_once() {
     std::string listed;
     for (const char *pad : {"/js0", "/js1"}) {
         const std::string path = folder + pad;
-        if (mkfifo(path.c_str(), 0600) != 0 || open(path.c_str(), O_RDWR | O_CLOEXEC) < 0) std::exit(1);
+        if (mkfifo(path.c_str(), 0600) != 0 || open(path.c_str(), O_RDWR | O_CLOEXEC) < 0)
+            std::exit(1);
         listed += (listed.empty() ? "" : ":") + path;
     }
     setenv("SDL_JOYSTICK_DEVICE", listed.c_str(), 1);
@@ -45,13 +46,15 @@ void start_once() {
         std::printf("bench_rescan: cannot start: %s\n", SDL_GetError());
         std::exit(1);
     }
-    if (SDL_NumJoysticks() != 2) std::printf("bench_rescan: SDL took %d of the two FIFO pads\n", SDL_NumJoysticks());
+    if (SDL_NumJoysticks() != 2)
+        std::printf("bench_rescan: SDL took %d of the two FIFO pads\n", SDL_NumJoysticks());
 }
 
 void BM_Rescan(benchmark::State &state) {
     start_once();
     for (auto _ : state) benchmark::DoNotOptimize(kel_rescan_joysticks());
-    if (SDL_NumJoysticks() == 2 && (kel_joystick_name(0) == nullptr || kel_joystick_name(1) == nullptr))
+    if (SDL_NumJoysticks() == 2 &&
+        (kel_joystick_name(0) == nullptr || kel_joystick_name(1) == nullptr))
         state.SkipWithError("a pad was lost");
 }
 BENCHMARK(BM_Rescan);
@@ -67,7 +70,8 @@ void BM_SdlRestartAndOpen(benchmark::State &state) {
             if (joystick != nullptr) SDL_JoystickClose(joystick);
         SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
         SDL_InitSubSystem(SDL_INIT_JOYSTICK);
-        for (int d = 0; d < 2 && d < SDL_NumJoysticks(); ++d) kel_joysticks[d] = SDL_JoystickOpen(d);
+        for (int d = 0; d < 2 && d < SDL_NumJoysticks(); ++d)
+            kel_joysticks[d] = SDL_JoystickOpen(d);
     }
     kel_init();
 }

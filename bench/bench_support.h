@@ -27,7 +27,8 @@ inline std::string bench_folder(const char *program) {
         dir = name;
         std::atexit([] {
             std::string command = "rm -rf '" + dir + "'";
-            if (std::system(command.c_str()) != 0) std::printf("%s: %s left behind\n", owner, dir.c_str());
+            if (std::system(command.c_str()) != 0)
+                std::printf("%s: %s left behind\n", owner, dir.c_str());
         });
     }
     return dir;

@@ -101,7 +101,8 @@ void report_events() {
         const char *name = kel_input_name(code);
         print_line("INPUT", name != nullptr ? name : "?");
     }
-    for (int32_t c = kel_next_char(); c != 0; c = kel_next_char()) print_line("TYPED", character_text(c).c_str());
+    for (int32_t c = kel_next_char(); c != 0; c = kel_next_char())
+        print_line("TYPED", character_text(c).c_str());
     if (kel_wheel() != 0) {
         std::printf("WHEEL %d\n", static_cast<int>(kel_wheel()));
         std::fflush(stdout);
@@ -140,7 +141,8 @@ void report_changes(Shown &shown, bool pads) {
     }
     for (size_t g = 0; g < shown.group_masks.size(); ++g) {
         const int32_t mask = kel_group_state(static_cast<int32_t>(g));
-        if (mask != shown.group_masks[g]) print_line(kel_default_group_names[g], kel_direction_names[mask]);
+        if (mask != shown.group_masks[g])
+            print_line(kel_default_group_names[g], kel_direction_names[mask]);
         shown.group_masks[g] = mask;
         const int32_t steps = kel_group_pressed(static_cast<int32_t>(g));
         if (steps != 0) {

@@ -27,7 +27,8 @@ void read_text(const void *data, size_t size) {
 
 size_t write_text(char *buffer, size_t size) {
     SDL_RWops *out = SDL_RWFromMem(buffer, static_cast<int>(size));
-    if (out == nullptr || kel_write_config(out, kel_default_button_names, kel_default_group_names) != 0)
+    if (out == nullptr ||
+        kel_write_config(out, kel_default_button_names, kel_default_group_names) != 0)
         std::abort();
     const int length = SDL_RWtell(out);
     SDL_RWclose(out);

@@ -39,7 +39,8 @@ void fuzz_target_start() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size > INT_MAX) return 0;
     std::FILE *file = std::fopen(input_path.c_str(), "wb");
-    if (file == nullptr || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0) std::abort();
+    if (file == nullptr || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0)
+        std::abort();
     if (kel_init() != 0) std::abort();
     kel_set_catch_taps(size % 2 == 0 ? 1 : 0);
     kel_set_hat_directions(size % 3 == 0 ? 1 : 0);

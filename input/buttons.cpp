@@ -21,13 +21,13 @@ int32_t kel_group_count;
 int16_t (*kel_groups)[4];
 
 const char *const kel_direction_names[16] = {
-    "NONE", "UP",      "DOWN",      "ERR", "LEFT", "UPLEFT", "DOWNLEFT", "ERR",
+    "NONE",  "UP",      "DOWN",      "ERR", "LEFT", "UPLEFT", "DOWNLEFT", "ERR",
     "RIGHT", "UPRIGHT", "DOWNRIGHT", "ERR", "ERR",  "ERR",    "ERR",      "ERR",
 };
 
 const char *const kel_default_button_names[] = {
-    "A_BUTTON",  "B_BUTTON",     "C_BUTTON",    "D_BUTTON",    "E_BUTTON",
-    "UP_BUTTON", "RIGHT_BUTTON", "DOWN_BUTTON", "LEFT_BUTTON", "END_BUTTON", nullptr,
+    "A_BUTTON",     "B_BUTTON",    "C_BUTTON",    "D_BUTTON",   "E_BUTTON", "UP_BUTTON",
+    "RIGHT_BUTTON", "DOWN_BUTTON", "LEFT_BUTTON", "END_BUTTON", nullptr,
 };
 
 const char *const kel_default_group_names[] = {"AXIS1", "AXIS2", nullptr};
@@ -251,8 +251,10 @@ extern "C" int32_t kel_counter(int32_t code) {
 extern "C" int32_t kel_group_state(int32_t group) {
     if (group < 0 || group >= kel_group_count) return 0;
     const int16_t *row = kel_groups[group];
-    return (kel_counter(row[0]) > 0 ? KEL_DIR_UP : 0) | (kel_counter(row[2]) > 0 ? KEL_DIR_DOWN : 0) |
-           (kel_counter(row[3]) > 0 ? KEL_DIR_LEFT : 0) | (kel_counter(row[1]) > 0 ? KEL_DIR_RIGHT : 0);
+    return (kel_counter(row[0]) > 0 ? KEL_DIR_UP : 0) |
+           (kel_counter(row[2]) > 0 ? KEL_DIR_DOWN : 0) |
+           (kel_counter(row[3]) > 0 ? KEL_DIR_LEFT : 0) |
+           (kel_counter(row[1]) > 0 ? KEL_DIR_RIGHT : 0);
 }
 
 extern "C" int32_t kel_group_complete(int32_t group) {

@@ -58,7 +58,8 @@ int32_t apply_group(int32_t group, const kel_line_splitter &line, const kel_name
 // hold the button ends the load: what follows would be lost too.
 int32_t apply_button(int32_t button, const kel_line_splitter &line) {
     for (int k = 1; k < line.count; ++k)
-        if (kel_add_binding(button, kel_code_by_name(line.words[k])) != 0 && button >= kel_button_count)
+        if (kel_add_binding(button, kel_code_by_name(line.words[k])) != 0 &&
+            button >= kel_button_count)
             return KEL_LOAD_NO_MEMORY;
     return KEL_LOAD_OK;
 }
@@ -70,10 +71,14 @@ int32_t apply_line(const kel_line_splitter &line, uint32_t first_hash, const Nam
         line.words[0], [&](const char *name) { return lists.groups.find(name, first_hash); },
         [&](const char *name) { return lists.buttons.find(name, first_hash); });
     switch (target.kind) {
-    case kel_line_kind::threshold: return apply_threshold(line.words) ? KEL_LOAD_OK : KEL_LOAD_BAD_FORMAT;
-    case kel_line_kind::group: return apply_group(target.index, line, lists.buttons);
-    case kel_line_kind::button: return apply_button(target.index, line);
-    case kel_line_kind::unknown: break;
+    case kel_line_kind::threshold:
+        return apply_threshold(line.words) ? KEL_LOAD_OK : KEL_LOAD_BAD_FORMAT;
+    case kel_line_kind::group:
+        return apply_group(target.index, line, lists.buttons);
+    case kel_line_kind::button:
+        return apply_button(target.index, line);
+    case kel_line_kind::unknown:
+        break;
     }
     return KEL_LOAD_OK;
 }
@@ -108,7 +113,8 @@ int32_t read_lines(SDL_RWops *stream, const NameLists &lists) {
             } else if (fetched_at == 2) {
                 // The user button that the first word probably names.
                 const int32_t likely = lists.buttons.likely_position(first_hash);
-                if (likely >= 0 && likely < kel_button_count) kel_prefetch_for_write(kel_bindings[likely]);
+                if (likely >= 0 && likely < kel_button_count)
+                    kel_prefetch_for_write(kel_bindings[likely]);
             }
         }
         if (split > 0) {
@@ -178,7 +184,8 @@ void kel_render_config(std::string *text, const char *const *button_names,
     // Every complete group the name list and the table reach.  A group with
     // an entry the file cannot name is left out whole: a line naming only
     // part of it would be ignored by the reader anyway.
-    for (int32_t g = 0; group_names != nullptr && g < kel_group_count && group_names[g] != nullptr; ++g) {
+    for (int32_t g = 0; group_names != nullptr && g < kel_group_count && group_names[g] != nullptr;
+         ++g) {
         const int16_t *entries = kel_groups[g];
         if (!kel_group_complete(g)) continue;
         const char *names[4];

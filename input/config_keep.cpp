@@ -48,8 +48,8 @@ int32_t keep_other_lines(const std::string &old, const char *const *button_names
         if (unended) end = old.size();
         const std::string word = first_word(old, start, end);
         const bool comment = word.empty() && old.find('#', start) < end;
-        const bool rewritten =
-            !word.empty() && (kel_is_threshold_key(word.c_str()) || listed(buttons, word) || listed(groups, word));
+        const bool rewritten = !word.empty() && (kel_is_threshold_key(word.c_str()) ||
+                                                 listed(buttons, word) || listed(groups, word));
         if (rewritten) before_rewritten = false;
         if (comment || (!word.empty() && !rewritten)) {
             std::string *out = comment && before_rewritten ? head : tail;
@@ -77,7 +77,9 @@ extern "C" int32_t kel_save_config_keeping(const char *path, const char *const *
         const auto merge = [&](const std::string *old, std::string *text) {
             std::string written;
             kel_render_config(&written, button_names, group_names);
-            count = old != nullptr ? keep_other_lines(*old, button_names, group_names, text, &written) : 0;
+            count = old != nullptr
+                        ? keep_other_lines(*old, button_names, group_names, text, &written)
+                        : 0;
             text->append(written);
         };
         if (kel_replace_file_from_old(path, merge) != 0) return -1;

@@ -55,7 +55,8 @@ void pause(const char *step) {
 bool write_from_start(kel_raw_file file, const char *data, size_t size, size_t *reached) {
     *reached = 0;
     while (*reached < size) {
-        const int64_t n = kel_raw_write_at(file, static_cast<int64_t>(*reached), data + *reached, size - *reached);
+        const int64_t n = kel_raw_write_at(file, static_cast<int64_t>(*reached), data + *reached,
+                                           size - *reached);
         if (n <= 0) return false;
         *reached += static_cast<size_t>(n);
     }
@@ -114,11 +115,14 @@ int32_t rewrite_in_place(kel_save_files *files, const char *path, const std::str
     }
     size_t put_back = 0;
     const size_t changed = std::min(reached, old.size());
-    const bool restored = write_from_start(file, old.data(), changed, &put_back) &&
-                          (reached <= old.size() || kel_raw_cut(file, static_cast<int64_t>(old.size()))) &&
-                          kel_raw_sync(file);
+    const bool restored =
+        write_from_start(file, old.data(), changed, &put_back) &&
+        (reached <= old.size() || kel_raw_cut(file, static_cast<int64_t>(old.size()))) &&
+        kel_raw_sync(file);
     if (!restored)
-        kel_message("Kelmor: %s may hold part of a failed save: the old text could not be put back\n", path);
+        kel_message(
+            "Kelmor: %s may hold part of a failed save: the old text could not be put back\n",
+            path);
     return -1;
 }
 
@@ -135,7 +139,8 @@ kel_step name_temporary(kel_save_files *files) {
 // The text in a new file in the held folder, moved to the path once it is
 // complete and on the disk.
 kel_step replace_once(kel_save_files *files, bool first, const std::string &text, bool unnamed) {
-    kel_step step = unnamed ? kel_save_make_temporary(files, nullptr) : kel_make_named_temporary(files);
+    kel_step step =
+        unnamed ? kel_save_make_temporary(files, nullptr) : kel_make_named_temporary(files);
     if (step != kel_step::done) return step;
     pause("temporary");
     if (!first) {
@@ -143,7 +148,8 @@ kel_step replace_once(kel_save_files *files, bool first, const std::string &text
         if (step == kel_step::done) pause("taken over");
     }
     if (step == kel_step::done) {
-        step = write_and_sync(kel_save_temporary_file(files), text) ? kel_step::done : kel_step::failed;
+        step = write_and_sync(kel_save_temporary_file(files), text) ? kel_step::done
+                                                                    : kel_step::failed;
         if (step == kel_step::done) pause("written");
     }
     if (step == kel_step::done && unnamed) {
@@ -257,4 +263,6 @@ int32_t kel_replace_file(const char *path, const std::string &text) {
     return save(path, false, [&text](const std::string *, std::string *out) { *out = text; });
 }
 
-int32_t kel_replace_file_from_old(const char *path, const kel_text_maker &make) { return save(path, true, make); }
+int32_t kel_replace_file_from_old(const char *path, const kel_text_maker &make) {
+    return save(path, true, make);
+}

@@ -30,7 +30,8 @@ std::string kel_temporary_name(uint32_t seed) {
 }
 
 bool kel_is_temporary_name(const char *name) {
-    if (std::strlen(name) != kPrefixLength + kSuffixLength || std::strncmp(name, kPrefix, kPrefixLength) != 0)
+    if (std::strlen(name) != kPrefixLength + kSuffixLength ||
+        std::strncmp(name, kPrefix, kPrefixLength) != 0)
         return false;
     for (size_t i = kPrefixLength; i < kPrefixLength + kSuffixLength; ++i)
         if (!is_suffix_char(name[i])) return false;

@@ -33,15 +33,15 @@
 #include <vector>
 
 struct kel_save_files {
-    std::string path;       // as the caller gave it
-    Descriptor target;      // the file as opened for writing
-    struct stat old {};     // its status at the open
-    Descriptor folder;      // O_PATH: the folder that holds it, or the first save's
-    std::string name;       // its name in that folder
-    Descriptor rewrite;     // the target again, for reading and writing
-    Descriptor temporary;   // the new file
+    std::string path;            // as the caller gave it
+    Descriptor target;           // the file as opened for writing
+    struct stat old {};          // its status at the open
+    Descriptor folder;           // O_PATH: the folder that holds it, or the first save's
+    std::string name;            // its name in that folder
+    Descriptor rewrite;          // the target again, for reading and writing
+    Descriptor temporary;        // the new file
     std::string temporary_name;  // its name in the folder, once it has one
-    bool replacing = false;  // the new file takes the place of the target
+    bool replacing = false;      // the new file takes the place of the target
 };
 
 namespace {
@@ -55,7 +55,9 @@ const int kWriteFlags = O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
 
 std::string self_link(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
-bool same_file(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+bool same_file(const struct stat &a, const struct stat &b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 bool refused(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
@@ -99,7 +101,8 @@ int reopen(const kel_save_files &f, int flags) {
 bool name_of_open_file(int fd, std::string *name) {
     std::string buffer(256, '\0');
     ssize_t n;
-    while ((n = readlink(self_link(fd).c_str(), &buffer[0], buffer.size())) >= static_cast<ssize_t>(buffer.size()))
+    while ((n = readlink(self_link(fd).c_str(), &buffer[0], buffer.size())) >=
+           static_cast<ssize_t>(buffer.size()))
         buffer.resize(buffer.size() * 4);
     if (n <= 0 || buffer[0] != '/') return false;
     buffer.resize(static_cast<size_t>(n));
@@ -119,7 +122,8 @@ std::vector<std::string> attribute_names(int fd, bool *ok) {
     *ok = false;
     std::string list(256, '\0');
     ssize_t n;
-    while ((n = flistxattr(fd, &list[0], list.size())) < 0 && errno == ERANGE) list.resize(list.size() * 4);
+    while ((n = flistxattr(fd, &list[0], list.size())) < 0 && errno == ERANGE)
+        list.resize(list.size() * 4);
     if (n < 0) {
         *ok = errno == ENOTSUP;  // none can exist here
         return names;
@@ -151,11 +155,13 @@ bool copy_attributes(int from, int to) {
     const std::vector<std::string> present = attribute_names(to, &ok_new);
     if (!ok_old || !ok_new) return false;
     for (const std::string &name : present)
-        if (std::find(wanted.begin(), wanted.end(), name) == wanted.end() && fremovexattr(to, name.c_str()) != 0)
+        if (std::find(wanted.begin(), wanted.end(), name) == wanted.end() &&
+            fremovexattr(to, name.c_str()) != 0)
             return false;
     std::string value;
     for (const std::string &name : wanted)
-        if (!attribute_value(from, name, &value) || fsetxattr(to, name.c_str(), value.data(), value.size(), 0) != 0)
+        if (!attribute_value(from, name, &value) ||
+            fsetxattr(to, name.c_str(), value.data(), value.size(), 0) != 0)
             return false;
     return true;
 }
@@ -187,7 +193,8 @@ kel_save_files *kel_save_open(const char *path, kel_found *found) {
         if (f->target.get() < 0) return f;
     }
     if (fstat(f->target.get(), &f->old) != 0) return f;
-    *found = S_ISREG(f->old.st_mode) && !through_fd_link(path) ? kel_found::regular : kel_found::through;
+    *found =
+        S_ISREG(f->old.st_mode) && !through_fd_link(path) ? kel_found::regular : kel_found::through;
     return f;
 }
 
@@ -225,12 +232,14 @@ bool kel_save_hold_folder(kel_save_files *f) {
     }
     struct stat now, named;
     std::string where;
-    if (fstat(f->target.get(), &now) != 0 || now.st_nlink != 1 || !name_of_open_file(f->target.get(), &where))
+    if (fstat(f->target.get(), &now) != 0 || now.st_nlink != 1 ||
+        !name_of_open_file(f->target.get(), &where))
         return false;
     split_path(where, &folder, &f->name);
     f->folder.reset(open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     // The folder as it is now must hold the opened file under that name.
-    if (f->folder.get() < 0 || fstatat(f->folder.get(), f->name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+    if (f->folder.get() < 0 ||
+        fstatat(f->folder.get(), f->name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
         !same_file(named, f->old)) {
         f->folder.reset();
         return false;
@@ -281,7 +290,8 @@ void kel_save_list_temporaries(kel_save_files *files, std::vector<kel_folder_ent
     const time_t now = time(nullptr);
     while (const dirent *entry = readdir(dir)) {
         struct stat st;
-        if (!kel_is_temporary_name(entry->d_name) || fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        if (!kel_is_temporary_name(entry->d_name) ||
+            fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         entries->push_back({entry->d_name, S_ISREG(st.st_mode) && st.st_uid == geteuid(),
                             static_cast<int64_t>(now - st.st_mtime)});
@@ -306,13 +316,16 @@ kel_step kel_save_make_temporary(kel_save_files *f, const char *name) {
         return kel_step::no_name;
 #endif
     }
-    f->temporary.reset(openat(f->folder.get(), name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
+    f->temporary.reset(openat(f->folder.get(), name,
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
                               mode));
     if (f->temporary.get() >= 0) {
         f->temporary_name = name;
         return kel_step::done;
     }
-    return errno == EEXIST ? kel_step::exists : refused(errno) ? kel_step::in_place : kel_step::failed;
+    return errno == EEXIST  ? kel_step::exists
+           : refused(errno) ? kel_step::in_place
+                            : kel_step::failed;
 }
 
 // The ACL goes on before the mode so that at no moment do the mode's group
@@ -323,7 +336,8 @@ kel_step kel_save_take_over(kel_save_files *f) {
     const struct stat &old = f->old;
     struct stat now;
     if (fstat(fd, &now) != 0) return kel_step::failed;
-    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && fchown(fd, old.st_uid, old.st_gid) != 0)
+    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
+        fchown(fd, old.st_uid, old.st_gid) != 0)
         return errno == EPERM || errno == EINVAL ? kel_step::in_place : kel_step::failed;
     if (!copy_attributes(f->target.get(), fd)) return kel_step::in_place;
     if (fchmod(fd, old.st_mode & 07777) != 0) return kel_step::failed;
@@ -335,11 +349,14 @@ kel_step kel_save_take_over(kel_save_files *f) {
 kel_raw_file kel_save_temporary_file(kel_save_files *files) { return files->temporary.get(); }
 
 kel_step kel_save_name_temporary(kel_save_files *f, const char *name) {
-    if (linkat(AT_FDCWD, self_link(f->temporary.get()).c_str(), f->folder.get(), name, AT_SYMLINK_FOLLOW) == 0) {
+    if (linkat(AT_FDCWD, self_link(f->temporary.get()).c_str(), f->folder.get(), name,
+               AT_SYMLINK_FOLLOW) == 0) {
         f->temporary_name = name;
         return kel_step::done;
     }
-    return errno == EEXIST ? kel_step::exists : errno == ENOENT ? kel_step::no_name : kel_step::failed;
+    return errno == EEXIST   ? kel_step::exists
+           : errno == ENOENT ? kel_step::no_name
+                             : kel_step::failed;
 }
 
 kel_step kel_save_close_temporary(kel_save_files *files) {
@@ -381,7 +398,9 @@ void kel_save_sync_folder(kel_save_files *files) {
     if (dir.get() >= 0) fsync(dir.get());
 }
 
-bool kel_save_touch_temporary(kel_save_files *files) { return futimens(files->temporary.get(), nullptr) == 0; }
+bool kel_save_touch_temporary(kel_save_files *files) {
+    return futimens(files->temporary.get(), nullptr) == 0;
+}
 
 kel_raw_file kel_save_temporary_again(kel_save_files *files) {
     return open(self_link(files->temporary.get()).c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
@@ -391,7 +410,8 @@ std::string kel_save_why(const char *path) {
     const int error = errno;
     struct stat st;
     // Only the message looks at the name again.
-    if (error == ENXIO && stat(path, &st) == 0 && S_ISFIFO(st.st_mode)) return "no program reads the FIFO";
+    if (error == ENXIO && stat(path, &st) == 0 && S_ISFIFO(st.st_mode))
+        return "no program reads the FIFO";
     return std::strerror(error);
 }
 

@@ -30,11 +30,11 @@
 #include <string>
 
 struct kel_save_files {
-    std::wstring wide;        // the path as given, in the full \\?\ form
-    Handle target;            // the file as opened for writing
+    std::wstring wide;  // the path as given, in the full \\?\ form
+    Handle target;      // the file as opened for writing
     BY_HANDLE_FILE_INFORMATION info{};
-    std::string owner;        // its owner's security identifier
-    Handle folder;            // held without FILE_SHARE_DELETE
+    std::string owner;  // its owner's security identifier
+    Handle folder;      // held without FILE_SHARE_DELETE
     std::wstring folder_path;
     std::wstring target_path;  // the file's own full path, in that folder
     Handle rewrite;
@@ -49,14 +49,16 @@ namespace {
 const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 // What the new file takes over from the one it replaces; ReplaceFileW
 // leaves the replacement's own attributes.
-const DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
-                              FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+const DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                              FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 // The one byte locked, 2^63 - 1: Windows' locks are mandatory, so never a
 // byte of the text, which the load must still read.
 const DWORD kLockLow = 0xFFFFFFFFu, kLockHigh = 0x7FFFFFFFu;
 
 HANDLE handle_of(kel_raw_file file) { return reinterpret_cast<HANDLE>(file); }
-kel_raw_file raw_of(const Handle &h) { return h.valid() ? reinterpret_cast<kel_raw_file>(h.get()) : -1; }
+kel_raw_file raw_of(const Handle &h) {
+    return h.valid() ? reinterpret_cast<kel_raw_file>(h.get()) : -1;
+}
 
 std::wstring folder_of(const std::wstring &path) {
     const size_t end = path.find_last_of(L'\\');
@@ -64,12 +66,13 @@ std::wstring folder_of(const std::wstring &path) {
 }
 
 HANDLE open_existing(const std::wstring &path, DWORD access) {
-    return CreateFileW(path.c_str(), access, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return CreateFileW(path.c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 bool same_file(const BY_HANDLE_FILE_INFORMATION &a, const BY_HANDLE_FILE_INFORMATION &b) {
-    return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
-           a.nFileIndexLow == b.nFileIndexLow;
+    return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+           a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
 }
 
 // Whether path, opened now, is the file that info describes.
@@ -105,8 +108,9 @@ std::wstring folder_to_open(const std::wstring &folder) {
 // The folder held: listed and written in by others, never renamed or removed.
 bool hold(kel_save_files *f, const std::wstring &folder) {
     f->folder_path = folder;
-    f->folder.reset(CreateFileW(folder_to_open(folder).c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    f->folder.reset(CreateFileW(folder_to_open(folder).c_str(), FILE_LIST_DIRECTORY,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     return f->folder.valid();
 }
 
@@ -116,7 +120,8 @@ HANDLE reopen(const kel_save_files &f, DWORD access) {
     if (h != INVALID_HANDLE_VALUE) return h;
     Handle by_path(open_existing(f.target_path.empty() ? f.wide : f.target_path, access));
     BY_HANDLE_FILE_INFORMATION now;
-    if (!by_path.valid() || !GetFileInformationByHandle(by_path.get(), &now) || !same_file(now, f.info))
+    if (!by_path.valid() || !GetFileInformationByHandle(by_path.get(), &now) ||
+        !same_file(now, f.info))
         return INVALID_HANDLE_VALUE;
     return by_path.release();
 }
@@ -141,11 +146,12 @@ std::string own_sid() {
 std::string owner_of(HANDLE h) {
     PSID owner = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (GetSecurityInfo(h, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
-                        &descriptor) != ERROR_SUCCESS)
+    if (GetSecurityInfo(h, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
+                        nullptr, &descriptor) != ERROR_SUCCESS)
         return std::string();
     std::string sid;
-    if (owner != nullptr && IsValidSid(owner)) sid.assign(static_cast<const char *>(owner), GetLengthSid(owner));
+    if (owner != nullptr && IsValidSid(owner))
+        sid.assign(static_cast<const char *>(owner), GetLengthSid(owner));
     LocalFree(descriptor);
     return sid;
 }
@@ -161,11 +167,11 @@ bool refused(DWORD error) { return error == ERROR_ACCESS_DENIED || error == ERRO
 // at target, unchanged, or replaced by the new one; or, when even taking
 // back failed, the old file is at backup and *keep tells the caller to
 // leave the new one too.
-kel_step replace_with(const std::wstring &target, const std::wstring &temporary, const std::wstring &backup,
-                      bool *keep) {
+kel_step replace_with(const std::wstring &target, const std::wstring &temporary,
+                      const std::wstring &backup, bool *keep) {
     *keep = false;
-    if (ReplaceFileW(target.c_str(), temporary.c_str(), backup.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                     nullptr)) {
+    if (ReplaceFileW(target.c_str(), temporary.c_str(), backup.c_str(),
+                     REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
         DeleteFileW(backup.c_str());
         return kel_step::done;
     }
@@ -243,8 +249,8 @@ kel_save_files *kel_save_open(const char *path, kel_found *found) {
             return f;
         }
         // A dangling link: its target is made, as a plain open makes it.
-        f->target.reset(CreateFileW(f->wide.c_str(), GENERIC_WRITE | READ_CONTROL, kShareAll, nullptr, OPEN_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+        f->target.reset(CreateFileW(f->wide.c_str(), GENERIC_WRITE | READ_CONTROL, kShareAll,
+                                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!f->target.valid()) return f;
     }
     if (GetFileType(f->target.get()) != FILE_TYPE_DISK) {
@@ -259,7 +265,6 @@ kel_save_files *kel_save_open(const char *path, kel_found *found) {
     return f;
 }
 
-
 void kel_save_close(kel_save_files *f) {
     unlock(f);
     delete f;
@@ -269,7 +274,8 @@ int kel_save_try_lock(kel_save_files *f) {
     OVERLAPPED at{};
     at.Offset = kLockLow;
     at.OffsetHigh = kLockHigh;
-    if (LockFileEx(f->target.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+    if (LockFileEx(f->target.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                   &at)) {
         f->locked = true;
         return 1;
     }
@@ -291,7 +297,8 @@ bool kel_save_hold_folder(kel_save_files *f) {
     if (target.empty() || !hold(f, folder_of(target))) return false;
     // The folder held is the one whose path was taken, and it holds the
     // opened file under that path.
-    if (final_path(f->folder.get()) != folder_to_open(f->folder_path) || !names_file(target, f->info)) {
+    if (final_path(f->folder.get()) != folder_to_open(f->folder_path) ||
+        !names_file(target, f->info)) {
         f->folder.reset();
         return false;
     }
@@ -335,17 +342,23 @@ void kel_save_list_temporaries(kel_save_files *f, std::vector<kel_folder_entry> 
     const std::string me = own_sid();
     FILETIME now_time;
     GetSystemTimeAsFileTime(&now_time);
-    const uint64_t now = (static_cast<uint64_t>(now_time.dwHighDateTime) << 32) | now_time.dwLowDateTime;
+    const uint64_t now =
+        (static_cast<uint64_t>(now_time.dwHighDateTime) << 32) | now_time.dwLowDateTime;
     do {
         std::string narrow;
-        for (const wchar_t *c = found.cFileName; *c != L'\0'; ++c) narrow += *c < 0x80 ? static_cast<char>(*c) : '?';
+        for (const wchar_t *c = found.cFileName; *c != L'\0'; ++c)
+            narrow += *c < 0x80 ? static_cast<char>(*c) : '?';
         if (!kel_is_temporary_name(narrow.c_str())) continue;
         const uint64_t written =
-            (static_cast<uint64_t>(found.ftLastWriteTime.dwHighDateTime) << 32) | found.ftLastWriteTime.dwLowDateTime;
+            (static_cast<uint64_t>(found.ftLastWriteTime.dwHighDateTime) << 32) |
+            found.ftLastWriteTime.dwLowDateTime;
         bool ours = false;
-        if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 && !me.empty()) {
-            Handle h(CreateFileW((f->folder_path + L"\\" + found.cFileName).c_str(), READ_CONTROL, kShareAll, nullptr,
-                                 OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+        if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ==
+                0 &&
+            !me.empty()) {
+            Handle h(CreateFileW((f->folder_path + L"\\" + found.cFileName).c_str(), READ_CONTROL,
+                                 kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT,
+                                 nullptr));
             ours = h.valid() && owner_of(h.get()) == me;
         }
         const int64_t age = now > written ? static_cast<int64_t>((now - written) / 10000000u) : 0;
@@ -361,8 +374,8 @@ void kel_save_remove_entry(kel_save_files *f, const std::string &name) {
 kel_step kel_save_make_temporary(kel_save_files *f, const char *name) {
     if (name == nullptr) return kel_step::no_name;  // Windows has no unnamed files
     const std::wstring path = in_folder(*f, name);
-    f->temporary.reset(
-        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    f->temporary.reset(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr));
     if (f->temporary.valid()) {
         f->temporary_path = path;
         return kel_step::done;
@@ -377,14 +390,17 @@ kel_step kel_save_make_temporary(kel_save_files *f, const char *name) {
 kel_step kel_save_take_over(kel_save_files *f) {
     if (!f->owner.empty() && f->owner != own_sid() &&
         SetNamedSecurityInfoW(&f->temporary_path[0], SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION,
-                              const_cast<char *>(f->owner.data()), nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+                              const_cast<char *>(f->owner.data()), nullptr, nullptr,
+                              nullptr) != ERROR_SUCCESS)
         return kel_step::in_place;
     return kel_step::done;
 }
 
 kel_raw_file kel_save_temporary_file(kel_save_files *f) { return raw_of(f->temporary); }
 
-kel_step kel_save_name_temporary(kel_save_files *, const char *) { return kel_step::failed; }  // never unnamed
+kel_step kel_save_name_temporary(kel_save_files *, const char *) {
+    return kel_step::failed;
+}  // never unnamed
 
 // The old file's attributes go on once the new file is written and closed.
 kel_step kel_save_close_temporary(kel_save_files *f) {
@@ -398,12 +414,14 @@ kel_step kel_save_close_temporary(kel_save_files *f) {
 kel_step kel_save_move_temporary(kel_save_files *f, bool first) {
     if (first) {
         // Only where nothing is yet.
-        if (MoveFileExW(f->temporary_path.c_str(), f->target_path.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        if (MoveFileExW(f->temporary_path.c_str(), f->target_path.c_str(),
+                        MOVEFILE_WRITE_THROUGH)) {
             f->temporary_path.clear();
             return kel_step::done;
         }
         const DWORD error = GetLastError();
-        return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? kel_step::again : kel_step::failed;
+        return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? kel_step::again
+                                                                           : kel_step::failed;
     }
     const std::wstring backup = in_folder(*f, kel_temporary_name(kel_save_seed()).c_str());
     bool keep = false;
@@ -434,7 +452,8 @@ std::string kel_save_why(const char *path) {
     // Only the message looks at the name again; the path is valid UTF-8
     // here, or kel_save_open said otherwise.
     std::wstring wide;
-    const DWORD attributes = kel_wide_path(path, &wide) ? GetFileAttributesW(wide.c_str()) : INVALID_FILE_ATTRIBUTES;
+    const DWORD attributes =
+        kel_wide_path(path, &wide) ? GetFileAttributesW(wide.c_str()) : INVALID_FILE_ATTRIBUTES;
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         return std::strerror(EISDIR);
     return std::strerror(errno_of(error));
@@ -443,7 +462,8 @@ std::string kel_save_why(const char *path) {
 uint32_t kel_save_seed(void) {
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
-    return static_cast<uint32_t>(now.QuadPart) ^ static_cast<uint32_t>(now.QuadPart >> 32) * 2654435761u ^
+    return static_cast<uint32_t>(now.QuadPart) ^
+           static_cast<uint32_t>(now.QuadPart >> 32) * 2654435761u ^
            static_cast<uint32_t>(GetCurrentProcessId()) << 16;
 }
 
@@ -468,7 +488,8 @@ bool kel_raw_sync(kel_raw_file file) { return FlushFileBuffers(handle_of(file)) 
 bool kel_raw_cut(kel_raw_file file, int64_t size) {
     LARGE_INTEGER at;
     at.QuadPart = size;
-    return SetFilePointerEx(handle_of(file), at, nullptr, FILE_BEGIN) && SetEndOfFile(handle_of(file));
+    return SetFilePointerEx(handle_of(file), at, nullptr, FILE_BEGIN) &&
+           SetEndOfFile(handle_of(file));
 }
 
 std::FILE *kel_raw_stream(kel_raw_file file) {

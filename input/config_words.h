@@ -25,13 +25,13 @@ const int KEL_WORD_LENGTH = 255;
 struct kel_line_splitter {
     char words[KEL_LINE_WORDS][KEL_WORD_LENGTH + 1];  // NUL-terminated
     int lengths[KEL_LINE_WORDS];
-    int count;          // finished words of the line
-    int length;         // characters of the word being read
-    bool dropped;       // the line had words beyond the ninth
+    int count;     // finished words of the line
+    int length;    // characters of the word being read
+    bool dropped;  // the line had words beyond the ninth
     bool in_comment;
-    bool ended;         // the previous byte ended a line
-    bool newline;       // the previous byte was "\n"
-    int64_t line;       // number of the line that the words belong to, from 1
+    bool ended;    // the previous byte ended a line
+    bool newline;  // the previous byte was "\n"
+    int64_t line;  // number of the line that the words belong to, from 1
 };
 
 inline void kel_start_lines(kel_line_splitter *s) {
@@ -142,7 +142,8 @@ struct kel_line_target {
 };
 
 template <typename GroupOf, typename ButtonOf>
-inline kel_line_target kel_line_kind_of(const char *first, const GroupOf &group_of, const ButtonOf &button_of) {
+inline kel_line_target kel_line_kind_of(const char *first, const GroupOf &group_of,
+                                        const ButtonOf &button_of) {
     if (kel_is_threshold_key(first)) return {kel_line_kind::threshold, -1};
     const int32_t group = group_of(first);
     if (group >= 0) return {kel_line_kind::group, group};

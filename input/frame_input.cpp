@@ -43,7 +43,8 @@ void gather_joystick(int j, kel_joystick_sample *sample) {
     sample->buttons = n;
     // What kel_joystick_button gives, asked of SDL here so that the call
     // costs no more than SDL's own.
-    for (int i = 0; i < n; ++i) sample->button[i] = static_cast<Uint8>(SDL_JoystickGetButton(joystick, i));
+    for (int i = 0; i < n; ++i)
+        sample->button[i] = static_cast<Uint8>(SDL_JoystickGetButton(joystick, i));
 }
 
 // The quit request is only peeked: it stays in SDL's queue for the game.

@@ -92,7 +92,8 @@ void step_keyboard(const Uint8 *keys, bool taps) {
         step_run_tapped<bulk>(kel_slot_counters, keys, tapped);
     else
         step_run<bulk>(kel_slot_counters, keys);
-    for (int s = bulk; s < KEL_KEY_SLOTS; ++s) step_slot(s, keys[s] != 0 || (taps && tapped[s] != 0));
+    for (int s = bulk; s < KEL_KEY_SLOTS; ++s)
+        step_slot(s, keys[s] != 0 || (taps && tapped[s] != 0));
     if (!taps) return;
     for (int d = 0; d < down_count; ++d) {
         const int s = downs[d];
@@ -134,7 +135,8 @@ void step_buttons_four(int32_t *button0, const uint8_t *button, int count) {
 #pragma GCC unroll 8
     for (int g = 0; g < KEL_JOYSTICK_BUTTONS / 4; ++g) {
         const uint8_t *b = button + 4 * g;
-        const int32_t bytes = static_cast<int32_t>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24);
+        const int32_t bytes =
+            static_cast<int32_t>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24);
         const Four all = {bytes, bytes, bytes, bytes};
         const Four index = {4 * g + 3, 4 * g + 2, 4 * g + 1, 4 * g};
         int32_t *at = button0 - 4 * g - 3;
@@ -170,14 +172,17 @@ void step_joystick(int j, const kel_joystick_sample &sample) {
     step_input(kel_direction_slot(j, KEL_DIR_UP), (polled & KEL_DIR_UP) != 0);
     // The gather polls at most KEL_JOYSTICK_BUTTONS; saying so here lets the
     // compiler drop the slot map's range check from the loop.
-    const int buttons = sample.buttons < KEL_JOYSTICK_BUTTONS ? sample.buttons : KEL_JOYSTICK_BUTTONS;
+    const int buttons =
+        sample.buttons < KEL_JOYSTICK_BUTTONS ? sample.buttons : KEL_JOYSTICK_BUTTONS;
 #if KEL_STEP_FOUR
     if (!Taps) {
-        step_buttons_four(&kel_slot_counters[kel_joystick_button_slot(j, 0)], sample.button, buttons);
+        step_buttons_four(&kel_slot_counters[kel_joystick_button_slot(j, 0)], sample.button,
+                          buttons);
         return;
     }
 #endif
-    for (int i = 0; i < buttons; ++i) step_input(kel_joystick_button_slot(j, i), sample.button[i] != 0);
+    for (int i = 0; i < buttons; ++i)
+        step_input(kel_joystick_button_slot(j, i), sample.button[i] != 0);
 }
 
 template <bool Taps>
@@ -320,7 +325,8 @@ void went_down(int slot, bool tap) {
 // whose pad left), and a button's within the count it polls; events of other
 // kinds pass.
 bool reads_joystick_of(const kel_frame_input &frame, const kel_event_record &r) {
-    if (r.type != SDL_JOYBUTTONDOWN && r.type != SDL_JOYAXISMOTION && r.type != SDL_JOYHATMOTION) return true;
+    if (r.type != SDL_JOYBUTTONDOWN && r.type != SDL_JOYAXISMOTION && r.type != SDL_JOYHATMOTION)
+        return true;
     if (r.which >= KEL_JOYSTICKS) return false;
     const kel_joystick_sample &sample = frame.joysticks[r.which];
     return sample.open == KEL_PAD_READ && (r.type != SDL_JOYBUTTONDOWN || r.index < sample.buttons);
@@ -341,7 +347,8 @@ bool read_events(const kel_frame_input &frame) {
         switch (r.type) {
         case SDL_KEYDOWN:
             key_taps = key_taps || (n > 0 && catch_taps);
-            if (r.unicode != 0) kel_queue_char(r.unicode, n > 0 ? kel_code_of_slot(slots[0]) : KEL_UNUSED);
+            if (r.unicode != 0)
+                kel_queue_char(r.unicode, n > 0 ? kel_code_of_slot(slots[0]) : KEL_UNUSED);
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (n == 0) break;
@@ -444,13 +451,21 @@ extern "C" int32_t kel_state(int32_t code) { return kel_counter(code); }
 
 // A code that names nothing is neither pressed, held, released nor idle: its
 // 0 must not read as a release in every frame.
-extern "C" int32_t kel_pressed(int32_t code) { return kel_valid_code(code) && kel_state(code) == 1 ? 1 : 0; }
+extern "C" int32_t kel_pressed(int32_t code) {
+    return kel_valid_code(code) && kel_state(code) == 1 ? 1 : 0;
+}
 
-extern "C" int32_t kel_held(int32_t code) { return kel_valid_code(code) && kel_state(code) > 0 ? 1 : 0; }
+extern "C" int32_t kel_held(int32_t code) {
+    return kel_valid_code(code) && kel_state(code) > 0 ? 1 : 0;
+}
 
-extern "C" int32_t kel_released(int32_t code) { return kel_valid_code(code) && kel_state(code) == 0 ? 1 : 0; }
+extern "C" int32_t kel_released(int32_t code) {
+    return kel_valid_code(code) && kel_state(code) == 0 ? 1 : 0;
+}
 
-extern "C" int32_t kel_idle(int32_t code) { return kel_valid_code(code) && kel_state(code) <= 0 ? 1 : 0; }
+extern "C" int32_t kel_idle(int32_t code) {
+    return kel_valid_code(code) && kel_state(code) <= 0 ? 1 : 0;
+}
 
 extern "C" int32_t kel_repeat(int32_t code, int32_t delay, int32_t interval) {
     if (!kel_valid_code(code)) return 0;
@@ -485,5 +500,6 @@ extern "C" int32_t kel_group_pressed(int32_t group) {
 }
 
 extern "C" int32_t kel_group_repeat(int32_t group, int32_t delay, int32_t interval) {
-    return group_mask(group, [=](int32_t entry) { return kel_repeat(entry, delay, interval) != 0; });
+    return group_mask(group,
+                      [=](int32_t entry) { return kel_repeat(entry, delay, interval) != 0; });
 }

@@ -32,8 +32,8 @@
 
 namespace {
 
-const uint32_t kEvents = IN_CREATE | IN_DELETE | IN_ATTRIB | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
-                         IN_MOVE_SELF;
+const uint32_t kEvents =
+    IN_CREATE | IN_DELETE | IN_ATTRIB | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
 
 // What the events of a watched folder matter for: the device nodes SDL
 // looks for, and the names of listed entries and of pads' files.
@@ -69,7 +69,9 @@ struct Noted {
 };
 Noted noted[2];
 
-bool begins(const char *name, const char *prefix) { return std::strncmp(name, prefix, std::strlen(prefix)) == 0; }
+bool begins(const char *name, const char *prefix) {
+    return std::strncmp(name, prefix, std::strlen(prefix)) == 0;
+}
 
 // Whether an event in a folder can mean that a joystick came or went.
 bool matters(const Folder &folder, const char *name, uint32_t mask) {
@@ -78,7 +80,8 @@ bool matters(const Folder &folder, const char *name, uint32_t mask) {
     // Every input device has an event node; only one that comes or goes
     // may be a joystick.  (Joysticks have a js node too, whose rights
     // change as they become readable.)
-    if (folder.nodes == Nodes::input && begins(name, "event") && (mask & IN_ATTRIB) == 0) return true;
+    if (folder.nodes == Nodes::input && begins(name, "event") && (mask & IN_ATTRIB) == 0)
+        return true;
     for (const std::string &listed : folder.names)
         if (listed == name) return true;
     return false;
@@ -148,7 +151,8 @@ std::vector<int> open_descriptors() {
     while (const dirent *entry = readdir(dir)) {
         char *end = nullptr;
         const long fd = std::strtol(entry->d_name, &end, 10);
-        if (end != entry->d_name && *end == '\0' && fd != own) descriptors.push_back(static_cast<int>(fd));
+        if (end != entry->d_name && *end == '\0' && fd != own)
+            descriptors.push_back(static_cast<int>(fd));
     }
     closedir(dir);
     return descriptors;
@@ -165,7 +169,8 @@ bool device_file(int fd, std::string *path, struct stat *st) {
     if (n <= 0 || target[0] != '/') return false;  // "pipe:[...]": no file
     target[n] = '\0';
     struct stat now;
-    if (stat(target, &now) != 0 || now.st_dev != st->st_dev || now.st_ino != st->st_ino) return false;
+    if (stat(target, &now) != 0 || now.st_dev != st->st_dev || now.st_ino != st->st_ino)
+        return false;
     *path = target;
     return true;
 }
@@ -183,8 +188,8 @@ bool noted_by_other(int joystick, const struct stat &st) {
 // driver's name, else the file's path.
 std::string name_of(int fd, const std::string &path, const struct stat &st) {
     char name[128] = "";
-    if (S_ISCHR(st.st_mode) &&
-        (ioctl(fd, EVIOCGNAME(sizeof name), name) > 0 || ioctl(fd, JSIOCGNAME(sizeof name), name) > 0)) {
+    if (S_ISCHR(st.st_mode) && (ioctl(fd, EVIOCGNAME(sizeof name), name) > 0 ||
+                                ioctl(fd, JSIOCGNAME(sizeof name), name) > 0)) {
         name[sizeof name - 1] = '\0';
         return name;
     }
@@ -199,7 +204,8 @@ void note_by_name(int joystick, const char *name) {
         std::string path;
         struct stat st;
         if (!device_file(fd, &path, &st) || noted_by_other(joystick, st)) continue;
-        if (S_ISCHR(st.st_mode) && !begins(path.c_str(), "/dev/input/") && !begins(path.c_str(), "/dev/js"))
+        if (S_ISCHR(st.st_mode) && !begins(path.c_str(), "/dev/input/") &&
+            !begins(path.c_str(), "/dev/js"))
             continue;
         if (name_of(fd, path, st) != name) continue;
         note(joystick, path, st);
@@ -250,12 +256,14 @@ SDL_Joystick *kel_watch_open(int joystick, int device) {
 void kel_watch_forget(int joystick) { noted[joystick] = Noted{}; }
 
 int kel_watch_news(void) {
-    if (!news.load(std::memory_order_relaxed) || !news.exchange(false, std::memory_order_acquire)) return 0;
+    if (!news.load(std::memory_order_relaxed) || !news.exchange(false, std::memory_order_acquire))
+        return 0;
     int result = KEL_WATCH_CHANGED;
     for (int j = 0; j < 2; ++j) {
         if (!noted[j].noted) continue;
         struct stat st;
-        if (stat(noted[j].path.c_str(), &st) != 0 || st.st_dev != noted[j].device || st.st_ino != noted[j].inode)
+        if (stat(noted[j].path.c_str(), &st) != 0 || st.st_dev != noted[j].device ||
+            st.st_ino != noted[j].inode)
             result |= KEL_WATCH_GONE << j;
     }
     return result;

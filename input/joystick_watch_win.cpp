@@ -62,7 +62,8 @@ int SDLCALL watch_thread(void *) {
         SDL_Delay(kCheckMs);
         for (const std::atomic<int> &id : pad_id) {
             const int pad = id.load(std::memory_order_acquire);
-            if (pad >= 0 && !answers(static_cast<UINT>(pad))) news.store(true, std::memory_order_release);
+            if (pad >= 0 && !answers(static_cast<UINT>(pad)))
+                news.store(true, std::memory_order_release);
         }
         if (hotplug.load(std::memory_order_acquire) && waited >= kCountMs) {
             waited = 0;
@@ -81,14 +82,16 @@ void kel_watch_arm(void) {
 
 SDL_Joystick *kel_watch_open(int joystick, int device) {
     SDL_Joystick *handle = SDL_JoystickOpen(device);
-    pad_id[joystick].store(handle != nullptr ? id_of_device(device) : -1, std::memory_order_release);
+    pad_id[joystick].store(handle != nullptr ? id_of_device(device) : -1,
+                           std::memory_order_release);
     return handle;
 }
 
 void kel_watch_forget(int joystick) { pad_id[joystick].store(-1, std::memory_order_release); }
 
 int kel_watch_news(void) {
-    if (!news.load(std::memory_order_relaxed) || !news.exchange(false, std::memory_order_acquire)) return 0;
+    if (!news.load(std::memory_order_relaxed) || !news.exchange(false, std::memory_order_acquire))
+        return 0;
     int result = KEL_WATCH_CHANGED;
     for (int j = 0; j < 2; ++j) {
         const int id = pad_id[j].load(std::memory_order_acquire);

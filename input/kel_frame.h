@@ -12,11 +12,11 @@
 
 // One SDL event as the event filter keeps it: only what the step needs.
 struct kel_event_record {
-    uint8_t type;      // SDL_KEYDOWN, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP,
-                       // SDL_JOYBUTTONDOWN, SDL_JOYAXISMOTION, SDL_JOYHATMOTION,
-                       // SDL_ACTIVEEVENT (a loss of input focus)
-    uint8_t which;     // the joystick
-    uint8_t index;     // mouse button, joystick button, axis or hat
+    uint8_t type;   // SDL_KEYDOWN, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP,
+                    // SDL_JOYBUTTONDOWN, SDL_JOYAXISMOTION, SDL_JOYHATMOTION,
+                    // SDL_ACTIVEEVENT (a loss of input focus)
+    uint8_t which;  // the joystick
+    uint8_t index;  // mouse button, joystick button, axis or hat
     uint8_t unused;
     int16_t value;     // key symbol (0 for none), axis or hat position
     uint16_t unicode;  // the character a key press typed, 0 for none

@@ -112,8 +112,7 @@ extern "C" {
  * whole, so a game that logs with line ends adds its own to those six. A
  * message that cannot be formatted is given as
  * "Kelmor: message could not be formatted\n". */
-KELMOR_API void kel_set_message_handler(void (*handler)(const char *text, void *data),
-                                        void *data);
+KELMOR_API void kel_set_message_handler(void (*handler)(const char *text, void *data), void *data);
 
 /* ======================================================================
  * Start-up
@@ -377,13 +376,13 @@ KELMOR_API const char *kel_input_name(int32_t code);
 
 /* Kinds of input, as kel_input_kind gives them. */
 enum kel_input_kinds {
-    KEL_INPUT_NONE = 0,            /* not an input */
-    KEL_INPUT_KEY = 1,             /* a keyboard key: KELK_... */
-    KEL_INPUT_MOUSE_BUTTON = 2,    /* KELM_BUTTONLEFT, _MIDDLE, _RIGHT */
-    KEL_INPUT_WHEEL = 3,           /* KELM_BUTTONWHEELUP, _WHEELDOWN */
-    KEL_INPUT_JOYSTICK_BUTTON = 4, /* KELJ1_BUTTON0 .. KELJ2_BUTTON19 */
+    KEL_INPUT_NONE = 0,               /* not an input */
+    KEL_INPUT_KEY = 1,                /* a keyboard key: KELK_... */
+    KEL_INPUT_MOUSE_BUTTON = 2,       /* KELM_BUTTONLEFT, _MIDDLE, _RIGHT */
+    KEL_INPUT_WHEEL = 3,              /* KELM_BUTTONWHEELUP, _WHEELDOWN */
+    KEL_INPUT_JOYSTICK_BUTTON = 4,    /* KELJ1_BUTTON0 .. KELJ2_BUTTON19 */
     KEL_INPUT_JOYSTICK_DIRECTION = 5, /* KELJ1_UP .. _RIGHT, KELJ2_'s */
-    KEL_INPUT_QUIT = 6             /* KELE_QUIT, the window's quit request */
+    KEL_INPUT_QUIT = 6                /* KELE_QUIT, the window's quit request */
 };
 
 /* The kind of input an input code names, one of enum kel_input_kinds.
@@ -470,12 +469,7 @@ KELMOR_API int32_t kel_binding_count(int32_t button);
 
 /* Direction bits of a direction mask, also the direction argument of
  * kel_set_threshold. */
-enum kel_direction {
-    KEL_DIR_UP    = 1,
-    KEL_DIR_DOWN  = 2,
-    KEL_DIR_LEFT  = 4,
-    KEL_DIR_RIGHT = 8
-};
+enum kel_direction { KEL_DIR_UP = 1, KEL_DIR_DOWN = 2, KEL_DIR_LEFT = 4, KEL_DIR_RIGHT = 8 };
 
 /* Name of each direction mask 0 .. 15 ("NONE", "UP", "DOWNRIGHT", ...); a mask
  * that holds two opposite directions is "ERR". */

@@ -97,7 +97,8 @@ struct KeySlots {
 constexpr KeySlots named_key_slots() {
     KeySlots keys{};
     for (const NamedCode &named : kNamedCodes)
-        if (kel_key_slot(kel_slot_of_code(named.code)) != 0) keys.named[kel_slot_of_code(named.code)] = true;
+        if (kel_key_slot(kel_slot_of_code(named.code)) != 0)
+            keys.named[kel_slot_of_code(named.code)] = true;
     return keys;
 }
 
@@ -128,7 +129,8 @@ void build_name_index() {
 
 extern "C" void kel_init_key_names(void) {
     for (const char *&entry : kel_key_names) entry = nullptr;
-    for (const NamedCode &named : kNamedCodes) kel_key_names[kel_slot_of_code(named.code)] = named.name;
+    for (const NamedCode &named : kNamedCodes)
+        kel_key_names[kel_slot_of_code(named.code)] = named.name;
     for (int j = 0; j < KEL_JOYSTICKS; ++j) {
         for (int n = 0; n < KEL_JOYSTICK_BUTTONS; ++n) {
             char *name = button_names[j][n];
@@ -146,7 +148,8 @@ extern "C" int32_t kel_code_by_name(const char *name) {
         // The entry itself is compared, so an entry changed after the index
         // was built is never reported under a name it no longer has.
         const char *entry = kel_key_names[name_index[k]];
-        if (entry != nullptr && std::strcmp(entry, name) == 0) return kel_code_of_slot(name_index[k]);
+        if (entry != nullptr && std::strcmp(entry, name) == 0)
+            return kel_code_of_slot(name_index[k]);
     }
     return KEL_UNUSED;
 }

@@ -28,10 +28,12 @@ bool live_went_down(const kel_frame_input &live, bool have_live) {
         int slots[4];
         down = kel_down_slots(live.events[e], slots) > 0;
     }
-    const bool keys_changed = !have_live || std::memcmp(live.keys, live_keys, sizeof live_keys) != 0;
+    const bool keys_changed =
+        !have_live || std::memcmp(live.keys, live_keys, sizeof live_keys) != 0;
     if (have_live && !down) {
         if (keys_changed)
-            for (int s = 1; s < KEL_KEY_SLOTS && !down; ++s) down = live.keys[s] != 0 && live_keys[s] == 0;
+            for (int s = 1; s < KEL_KEY_SLOTS && !down; ++s)
+                down = live.keys[s] != 0 && live_keys[s] == 0;
         down = down || (live.mouse & ~live_mouse & KEL_MOUSE_MASK) != 0;
         for (int j = 0; j < KEL_JOYSTICKS && !down; ++j) {
             const kel_joystick_sample &now = live.joysticks[j], &was = live_joysticks[j];

@@ -31,7 +31,8 @@ public:
         while (names[count] != nullptr && count < INT32_MAX) ++count;
         if (count < KEL_INDEXED_FROM) return;
         size_t capacity = 16;
-        while (capacity < static_cast<size_t>(count) + static_cast<size_t>(count) / 2) capacity *= 2;
+        while (capacity < static_cast<size_t>(count) + static_cast<size_t>(count) / 2)
+            capacity *= 2;
         places_.assign(capacity, Place{0, -1, nullptr});
         mask_ = capacity - 1;
         for (int32_t i = 0; i < count; ++i) {
@@ -55,7 +56,8 @@ public:
             return -1;
         }
         for (size_t k = hash & mask_; places_[k].position >= 0; k = (k + 1) & mask_)
-            if (places_[k].hash == hash && std::strcmp(places_[k].name, word) == 0) return places_[k].position;
+            if (places_[k].hash == hash && std::strcmp(places_[k].name, word) == 0)
+                return places_[k].position;
         return -1;
     }
 

@@ -29,13 +29,13 @@ const int kNameSize = 256;
 // What each of Kelmor's joysticks knows of its pad.  Set at start-up and by
 // rescans and by the watch's news; read by kel_update through kel_read_pad.
 struct Pad {
-    bool there;     // a pad is there (with hot-plug off, one that left keeps
-                    // its handle in kel_joysticks, but is not read)
-    bool stepped;   // it had a pad since start-up: its slots are stepped,
-                    // released while no pad is there
-    int device;     // SDL's device index of the pad; -1 for none
-    int buttons;    // the pad's buttons as polled (0 .. KEL_JOYSTICK_BUTTONS)
-    int position;   // its place among the devices of its name, from 0
+    bool there;            // a pad is there (with hot-plug off, one that left keeps
+                           // its handle in kel_joysticks, but is not read)
+    bool stepped;          // it had a pad since start-up: its slots are stepped,
+                           // released while no pad is there
+    int device;            // SDL's device index of the pad; -1 for none
+    int buttons;           // the pad's buttons as polled (0 .. KEL_JOYSTICK_BUTTONS)
+    int position;          // its place among the devices of its name, from 0
     char name[kNameSize];  // SDL's name of the latest pad; "" before any
 };
 Pad pads[KEL_JOYSTICKS];
@@ -131,7 +131,8 @@ void assign_devices(int chosen[KEL_JOYSTICKS], const bool was_there[KEL_JOYSTICK
 
 int rescan() {
     if (SDL_WasInit(SDL_INIT_JOYSTICK) == 0) {
-        kel_message("Kelmor: cannot rescan the joysticks: SDL's joystick subsystem is not running\n");
+        kel_message(
+            "Kelmor: cannot rescan the joysticks: SDL's joystick subsystem is not running\n");
         return -1;
     }
     bool was_there[KEL_JOYSTICKS];

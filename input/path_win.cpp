@@ -16,7 +16,8 @@ bool to_wide(const char *utf8, std::wstring *wide) {
     const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, nullptr, 0);
     if (n <= 0) return false;
     wide->resize(static_cast<size_t>(n));
-    if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, &(*wide)[0], n) != n) return false;
+    if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, &(*wide)[0], n) != n)
+        return false;
     wide->resize(static_cast<size_t>(n) - 1);  // the terminator
     return true;
 }
@@ -32,13 +33,15 @@ bool kel_wide_path(const char *path, std::wstring *wide) {
     for (wchar_t &c : given)
         if (c == L'/') c = L'\\';
     // Already a device or \\?\ path, or empty: the system takes it as it is.
-    if (given.empty() || given.compare(0, 4, L"\\\\?\\") == 0 || given.compare(0, 4, L"\\\\.\\") == 0) {
+    if (given.empty() || given.compare(0, 4, L"\\\\?\\") == 0 ||
+        given.compare(0, 4, L"\\\\.\\") == 0) {
         *wide = given;
         return true;
     }
     std::wstring full(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD n = GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr);
+        const DWORD n =
+            GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr);
         if (n == 0) {
             *wide = given;
             return true;
@@ -53,7 +56,8 @@ bool kel_wide_path(const char *path, std::wstring *wide) {
     // comes back as \\.\ and stays so.
     if (full.size() >= 3 && full[1] == L':' && full[2] == L'\\')
         *wide = L"\\\\?\\" + full;
-    else if (full.compare(0, 2, L"\\\\") == 0 && full.compare(0, 4, L"\\\\.\\") != 0 && full.compare(0, 4, L"\\\\?\\") != 0)
+    else if (full.compare(0, 2, L"\\\\") == 0 && full.compare(0, 4, L"\\\\.\\") != 0 &&
+             full.compare(0, 4, L"\\\\?\\") != 0)
         *wide = L"\\\\?\\UNC\\" + full.substr(2);
     else
         *wide = full;

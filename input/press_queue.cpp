@@ -138,7 +138,8 @@ extern "C" int32_t kel_next_char(void) { return char_next < char_count ? chars[c
 
 extern "C" int32_t kel_next_char_and_key(int32_t *code) {
     const bool more = char_and_key_next < char_count;
-    if (code != nullptr) *code = more ? static_cast<int32_t>(char_keys[char_and_key_next]) : KEL_UNUSED;
+    if (code != nullptr)
+        *code = more ? static_cast<int32_t>(char_keys[char_and_key_next]) : KEL_UNUSED;
     return more ? chars[char_and_key_next++] : 0;
 }
 

@@ -34,10 +34,14 @@
 // Why kel_open_regular gave no file, in the words the programs print.
 inline std::string kel_open_fault_text(kel_open_fault fault) {
     switch (fault) {
-    case kel_open_fault::missing: return "no such file";
-    case kel_open_fault::not_regular: return "not a regular file";
-    case kel_open_fault::no_memory: return "out of memory";
-    default: return std::strerror(errno);
+    case kel_open_fault::missing:
+        return "no such file";
+    case kel_open_fault::not_regular:
+        return "not a regular file";
+    case kel_open_fault::no_memory:
+        return "out of memory";
+    default:
+        return std::strerror(errno);
     }
 }
 

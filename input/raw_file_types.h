@@ -15,7 +15,7 @@ enum class kel_open_fault {
     missing,      // nothing at the path (a dangling link included)
     not_regular,  // a folder, a device, a FIFO: never waited on
     no_memory,
-    refused,      // anything else, errno saying what (no permission, ...)
+    refused,  // anything else, errno saying what (no permission, ...)
 };
 
 #endif

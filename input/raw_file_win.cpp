@@ -20,8 +20,9 @@ kel_raw_file kel_open_regular(const char *path, kel_open_fault *fault) {
         return -1;
     }
     // Without FILE_FLAG_BACKUP_SEMANTICS a folder does not open at all.
-    const HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         const DWORD attributes = GetFileAttributesW(wide.c_str());
@@ -41,7 +42,8 @@ kel_raw_file kel_open_regular(const char *path, kel_open_fault *fault) {
             *fault = kel_open_fault::no_memory;
             break;
         case ERROR_ACCESS_DENIED:
-            if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            if (attributes != INVALID_FILE_ATTRIBUTES &&
+                (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
                 *fault = kel_open_fault::not_regular;
             errno = EACCES;
             break;

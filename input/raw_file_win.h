@@ -27,7 +27,9 @@ inline int64_t kel_raw_read(kel_raw_file file, char *buffer, size_t size) {
 inline int64_t kel_raw_seek(kel_raw_file file, int64_t offset, int whence) {
     LARGE_INTEGER move;
     move.QuadPart = offset;
-    const DWORD method = whence == RW_SEEK_CUR ? FILE_CURRENT : whence == RW_SEEK_END ? FILE_END : FILE_BEGIN;
+    const DWORD method = whence == RW_SEEK_CUR   ? FILE_CURRENT
+                         : whence == RW_SEEK_END ? FILE_END
+                                                 : FILE_BEGIN;
     LARGE_INTEGER now;
     if (!SetFilePointerEx(reinterpret_cast<HANDLE>(file), move, &now, method)) return -1;
     return now.QuadPart;

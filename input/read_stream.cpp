@@ -20,7 +20,9 @@ struct ReadStream {
     char buffer[8192];
 };
 
-ReadStream &stream_of(SDL_RWops *rw) { return *static_cast<ReadStream *>(rw->hidden.unknown.data1); }
+ReadStream &stream_of(SDL_RWops *rw) {
+    return *static_cast<ReadStream *>(rw->hidden.unknown.data1);
+}
 
 int SDLCALL stream_read(SDL_RWops *rw, void *ptr, int size, int num) {
     if (size <= 0 || num <= 0) return 0;

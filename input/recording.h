@@ -86,16 +86,16 @@ struct kel_recording_reader {
     char line[KEL_RECORDING_LINE_MAX + 1];
     int line_length;
     int64_t line_number;
-    int version;            // of the first line: 1 or 2
-    int32_t buttons[2];     // per joystick from its JOYSTICK line or its
-                            // latest BUTTONS state; -1 when absent
+    int version;         // of the first line: 1 or 2
+    int32_t buttons[2];  // per joystick from its JOYSTICK line or its
+                         // latest BUTTONS state; -1 when absent
     int32_t axes[2];
-    int64_t frame;          // frame of the frame line in `line`
-    int64_t frame_count;    // from the END line, once read
-    bool ended;             // the END line was read
-    bool has_note;          // a NOTE line was read; its text is in note
+    int64_t frame;        // frame of the frame line in `line`
+    int64_t frame_count;  // from the END line, once read
+    bool ended;           // the END line was read
+    bool has_note;        // a NOTE line was read; its text is in note
     char note[KEL_RECORDING_NOTE_MAX + 1];
-    int changes_at;         // offset in `line` where the frame's changes start
+    int changes_at;  // offset in `line` where the frame's changes start
 };
 
 // Reads the first line and the JOYSTICK and NOTE lines and stops at the first frame

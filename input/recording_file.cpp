@@ -75,14 +75,16 @@ std::FILE *new_file_beside(kel_step *step, std::string *why) {
 bool copy_into_old(kel_raw_file from) {
     bool regular = false;
     const kel_raw_file to = kel_save_through_file(files, &regular);
-    if (from == -1 || to == -1 || kel_raw_seek(from, 0, RW_SEEK_SET) != 0 || !kel_raw_cut(to, 0)) return false;
+    if (from == -1 || to == -1 || kel_raw_seek(from, 0, RW_SEEK_SET) != 0 || !kel_raw_cut(to, 0))
+        return false;
     char buffer[16384];
     for (int64_t at = 0;;) {
         const int64_t n = kel_raw_read(from, buffer, sizeof buffer);
         if (n < 0) return false;
         if (n == 0) break;
         for (int64_t done = 0; done < n;) {
-            const int64_t w = kel_raw_write_at(to, at, buffer + done, static_cast<size_t>(n - done));
+            const int64_t w =
+                kel_raw_write_at(to, at, buffer + done, static_cast<size_t>(n - done));
             if (w <= 0) return false;
             done += w;
             at += w;

@@ -33,7 +33,8 @@ int fail(const kel_recording_reader *reader, const char *format, ...) {
     va_start(args, format);
     std::vsnprintf(reason, sizeof reason, format, args);
     va_end(args);
-    kel_message("Kelmor: %s:%lld: %s\n", reader->path, static_cast<long long>(reader->line_number), reason);
+    kel_message("Kelmor: %s:%lld: %s\n", reader->path, static_cast<long long>(reader->line_number),
+                reason);
     return -1;
 }
 
@@ -61,12 +62,14 @@ int read_line(kel_recording_reader *reader) {
         const unsigned char c = static_cast<unsigned char>(reader->chunk[reader->chunk_next++]);
         any = true;
         if (c == '\n') {
-            if (reader->line_length > 0 && reader->line[reader->line_length - 1] == '\r') --reader->line_length;
+            if (reader->line_length > 0 && reader->line[reader->line_length - 1] == '\r')
+                --reader->line_length;
             reader->line[reader->line_length] = '\0';
             return 1;
         }
         // "\r" only before "\n"; checked there.
-        if (!kel_recording_is_text(c) && c != '\r') return fail(reader, "byte 0x%02x is not text", c);
+        if (!kel_recording_is_text(c) && c != '\r')
+            return fail(reader, "byte 0x%02x is not text", c);
         if (reader->line_length == KEL_RECORDING_LINE_MAX)
             return fail(reader, "line longer than %d bytes", KEL_RECORDING_LINE_MAX);
         reader->line[reader->line_length++] = static_cast<char>(c);
@@ -126,7 +129,8 @@ int skippable_line(kel_recording_reader *reader) {
     if (kind_length != sizeof KEL_RECORDING_NOTE_KIND - 1 ||
         std::strncmp(kind, KEL_RECORDING_NOTE_KIND, kind_length) != 0)
         return 0;
-    if (reader->frame > 0 || reader->ended) return fail(reader, "the NOTE line comes before the first frame");
+    if (reader->frame > 0 || reader->ended)
+        return fail(reader, "the NOTE line comes before the first frame");
     if (reader->has_note) return fail(reader, "a second NOTE line: a recording has one note");
     // One space or tab after the kind; the rest of the line is the note.
     const char *text = kind[kind_length] == '\0' ? kind + kind_length : kind + kind_length + 1;
@@ -146,7 +150,8 @@ int next_meaningful_line(kel_recording_reader *reader) {
         const int r = read_line(reader);
         if (r <= 0) return r;
         if (has_stray_return(reader)) return fail(reader, "byte 0x0d is not text");
-        if (std::strncmp(reader->line, KEL_RECORDING_SKIPPABLE, sizeof KEL_RECORDING_SKIPPABLE - 1) == 0) {
+        if (std::strncmp(reader->line, KEL_RECORDING_SKIPPABLE,
+                         sizeof KEL_RECORDING_SKIPPABLE - 1) == 0) {
             if (skippable_line(reader) != 0) return -1;
             continue;
         }
@@ -186,12 +191,13 @@ int take_frame_or_end(kel_recording_reader *reader) {
         return r;
     }
     if (longer || !parse_integer(first, 1, kMaxFrame, &value)) {
-        if (std::strcmp(first, "JOYSTICK") == 0) return fail(reader, "JOYSTICK lines come before the first frame");
+        if (std::strcmp(first, "JOYSTICK") == 0)
+            return fail(reader, "JOYSTICK lines come before the first frame");
         return fail(reader, "not a frame line: it begins with neither a frame number nor END");
     }
     if (value <= reader->frame)
-        return fail(reader, "frame %lld does not come after frame %lld", static_cast<long long>(value),
-                    static_cast<long long>(reader->frame));
+        return fail(reader, "frame %lld does not come after frame %lld",
+                    static_cast<long long>(value), static_cast<long long>(reader->frame));
     reader->frame = value;
     reader->changes_at = static_cast<int>(line - reader->line) + length;
     return 0;
@@ -206,9 +212,11 @@ int header_line(kel_recording_reader *reader) {
         for (int k = 0; k < 2; ++k)
             if (std::strcmp(words[1], kel_recording_joystick_names[k]) == 0) j = k;
     }
-    if (n != 6 || j < 0 || std::strcmp(words[2], "AXES") != 0 || std::strcmp(words[4], "BUTTONS") != 0)
+    if (n != 6 || j < 0 || std::strcmp(words[2], "AXES") != 0 ||
+        std::strcmp(words[4], "BUTTONS") != 0)
         return fail(reader, "a JOYSTICK line reads \"JOYSTICK KELJ1 AXES 2 BUTTONS 20\"");
-    if (!parse_integer(words[3], 0, 2, &axes)) return fail(reader, "AXES %s is not 0, 1 or 2", words[3]);
+    if (!parse_integer(words[3], 0, 2, &axes))
+        return fail(reader, "AXES %s is not 0, 1 or 2", words[3]);
     if (!parse_integer(words[5], 0, KEL_JOYSTICK_BUTTONS, &buttons))
         return fail(reader, "BUTTONS %s is not 0 .. %d", words[5], KEL_JOYSTICK_BUTTONS);
     if (reader->buttons[j] >= 0) return fail(reader, "joystick %s is listed twice", words[1]);
@@ -234,11 +242,15 @@ Named look_up(const char *name) {
     if (code == KEL_UNUSED) return {Named::kNone, 0, 0};
     const kel_slot_input input = kel_input_of_slot(kel_slot_of_code(code));
     switch (input.kind) {
-    case KEL_INPUT_KEY: return {Named::kKey, 0, input.index};
+    case KEL_INPUT_KEY:
+        return {Named::kKey, 0, input.index};
     case KEL_INPUT_MOUSE_BUTTON:
-    case KEL_INPUT_WHEEL: return {Named::kMouse, 0, input.index};
-    case KEL_INPUT_JOYSTICK_BUTTON: return {Named::kJoyButton, input.joystick, input.index};
-    default: return {Named::kOther, 0, 0};  // a name of the library that a recording does not set
+    case KEL_INPUT_WHEEL:
+        return {Named::kMouse, 0, input.index};
+    case KEL_INPUT_JOYSTICK_BUTTON:
+        return {Named::kJoyButton, input.joystick, input.index};
+    default:
+        return {Named::kOther, 0, 0};  // a name of the library that a recording does not set
     }
 }
 
@@ -246,35 +258,39 @@ Named look_up(const char *name) {
 int resolve(const kel_recording_reader *reader, const char *name, Named *named) {
     *named = look_up(name);
     if (named->kind == Named::kNone) return fail(reader, "unknown input name %s", name);
-    if (named->kind == Named::kOther) return fail(reader, "%s is not an input that a recording sets", name);
-    if (named->kind == Named::kJoyButton || named->kind == Named::kAxis || named->kind == Named::kHat) {
+    if (named->kind == Named::kOther)
+        return fail(reader, "%s is not an input that a recording sets", name);
+    if (named->kind == Named::kJoyButton || named->kind == Named::kAxis ||
+        named->kind == Named::kHat) {
         const int j = named->joystick;
-        if (reader->buttons[j] < 0) return fail(reader, "%s: joystick %s has no JOYSTICK line", name,
-                                                kel_recording_joystick_names[j]);
+        if (reader->buttons[j] < 0)
+            return fail(reader, "%s: joystick %s has no JOYSTICK line", name,
+                        kel_recording_joystick_names[j]);
         if (named->kind == Named::kJoyButton && named->index >= reader->buttons[j])
-            return fail(reader, "%s: joystick %s has %d buttons", name, kel_recording_joystick_names[j],
-                        static_cast<int>(reader->buttons[j]));
+            return fail(reader, "%s: joystick %s has %d buttons", name,
+                        kel_recording_joystick_names[j], static_cast<int>(reader->buttons[j]));
         if (named->kind == Named::kAxis && named->index >= reader->axes[j])
-            return fail(reader, "%s: joystick %s has %d axes", name, kel_recording_joystick_names[j],
-                        static_cast<int>(reader->axes[j]));
+            return fail(reader, "%s: joystick %s has %d axes", name,
+                        kel_recording_joystick_names[j], static_cast<int>(reader->axes[j]));
     }
     return 0;
 }
 
-int value_of(const kel_recording_reader *reader, const char *text, int64_t low, int64_t high, const char *what,
-             int64_t *value) {
+int value_of(const kel_recording_reader *reader, const char *text, int64_t low, int64_t high,
+             const char *what, int64_t *value) {
     if (parse_integer(text, low, high, value)) return 0;
-    return fail(reader, "value %s of %s is not %lld .. %lld", text, what, static_cast<long long>(low),
-                static_cast<long long>(high));
+    return fail(reader, "value %s of %s is not %lld .. %lld", text, what,
+                static_cast<long long>(low), static_cast<long long>(high));
 }
 
 // KELJ1_BUTTONS=N: from this frame on a pad of N buttons is the joystick's
 // (version 2): its slots are stepped, and its inputs are all up until the
 // frame's later changes.
-int apply_pad(kel_recording_reader *reader, int j, const char *name, const char *text, kel_recorded_state *state) {
+int apply_pad(kel_recording_reader *reader, int j, const char *name, const char *text,
+              kel_recorded_state *state) {
     if (reader->version < KEL_RECORDING_PADS_VERSION)
-        return fail(reader, "%s: a pad that comes during a recording needs %s %d", name, KEL_RECORDING_MAGIC,
-                    KEL_RECORDING_PADS_VERSION);
+        return fail(reader, "%s: a pad that comes during a recording needs %s %d", name,
+                    KEL_RECORDING_MAGIC, KEL_RECORDING_PADS_VERSION);
     int64_t v = 0;
     if (value_of(reader, text, 0, KEL_JOYSTICK_BUTTONS, name, &v) != 0) return -1;
     reader->buttons[j] = static_cast<int32_t>(v);
@@ -298,7 +314,8 @@ int apply_state(kel_recording_reader *reader, char *name, char *text, kel_record
         return 0;
     }
     for (int j = 0; j < 2; ++j)
-        if (std::strcmp(name, kel_recording_pad_names[j]) == 0) return apply_pad(reader, j, name, text, state);
+        if (std::strcmp(name, kel_recording_pad_names[j]) == 0)
+            return apply_pad(reader, j, name, text, state);
     Named n;
     if (resolve(reader, name, &n) != 0) return -1;
     switch (n.kind) {
@@ -365,8 +382,10 @@ int apply_event(const kel_recording_reader *reader, char **parts, int count, con
     } else if ((std::strcmp(kind, "axis") == 0 || std::strcmp(kind, "hat") == 0) && count == 3) {
         if (resolve(reader, parts[1], &n) != 0) return -1;
         const bool axis = kind[0] == 'a';
-        if (n.kind != (axis ? Named::kAxis : Named::kHat)) return fail(reader, "no such event: %s", token);
-        if (value_of(reader, parts[2], axis ? -32768 : 0, axis ? 32767 : 15, parts[1], &v) != 0) return -1;
+        if (n.kind != (axis ? Named::kAxis : Named::kHat))
+            return fail(reader, "no such event: %s", token);
+        if (value_of(reader, parts[2], axis ? -32768 : 0, axis ? 32767 : 15, parts[1], &v) != 0)
+            return -1;
         r.type = axis ? SDL_JOYAXISMOTION : SDL_JOYHATMOTION;
         r.which = static_cast<uint8_t>(n.joystick);
         r.index = static_cast<uint8_t>(n.index);
@@ -432,8 +451,9 @@ int kel_recording_begin(kel_recording_reader *reader, SDL_RWops *stream, const c
     std::snprintf(expected, sizeof expected, "%s %d", KEL_RECORDING_MAGIC, KEL_RECORDING_VERSION);
     std::snprintf(later, sizeof later, "%s %d", KEL_RECORDING_MAGIC, KEL_RECORDING_PADS_VERSION);
     reader->version = r > 0 && std::strcmp(reader->line, later) == 0 ? KEL_RECORDING_PADS_VERSION
-                                                                      : KEL_RECORDING_VERSION;
-    if (r == 0 || (std::strcmp(reader->line, expected) != 0 && std::strcmp(reader->line, later) != 0)) {
+                                                                     : KEL_RECORDING_VERSION;
+    if (r == 0 ||
+        (std::strcmp(reader->line, expected) != 0 && std::strcmp(reader->line, later) != 0)) {
         const size_t magic = sizeof KEL_RECORDING_MAGIC - 1;
         if (r > 0 && std::strncmp(reader->line, KEL_RECORDING_MAGIC " ", magic + 1) == 0)
             return fail(reader, "recording format %s is not %d or %d", reader->line + magic + 1,
@@ -444,7 +464,8 @@ int kel_recording_begin(kel_recording_reader *reader, SDL_RWops *stream, const c
         r = next_meaningful_line(reader);
         if (r < 0) return -1;
         if (r == 0) return fail(reader, "the recording ends without its END line");
-        if (std::strncmp(reader->line, "JOYSTICK", 8) == 0 && (reader->line[8] == ' ' || reader->line[8] == '\t')) {
+        if (std::strncmp(reader->line, "JOYSTICK", 8) == 0 &&
+            (reader->line[8] == ' ' || reader->line[8] == '\t')) {
             if (header_line(reader) != 0) return -1;
             continue;
         }

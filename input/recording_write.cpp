@@ -17,8 +17,8 @@ namespace {
 
 std::FILE *file;  // open while a recording runs (recording_file_*.cpp)
 std::string file_path;
-int64_t frames;   // frames recorded so far
-int version;      // of the first line as written
+int64_t frames;  // frames recorded so far
+int version;     // of the first line as written
 // The game's note, kept until the first frame writes it.
 bool has_note;
 char note[KEL_RECORDING_NOTE_MAX + 1];
@@ -39,7 +39,9 @@ uint8_t previous_keys[KEL_KEY_SLOTS];
 uint8_t mouse;
 
 // The name of an input's slot; null for slot 0, which is none.
-const char *slot_name(int slot) { return slot != 0 ? kel_input_name(kel_code_of_slot(slot)) : nullptr; }
+const char *slot_name(int slot) {
+    return slot != 0 ? kel_input_name(kel_code_of_slot(slot)) : nullptr;
+}
 
 // One line being built; a frame's longest line stays far below its size.
 char line[KEL_RECORDING_LINE_MAX + 2];
@@ -73,14 +75,16 @@ void put_change(const char *name, int64_t value) {
 }
 
 void fail_write(const std::string &why) {
-    kel_message("Kelmor: recording to %s failed: %s; the recording stopped\n", file_path.c_str(), why.c_str());
+    kel_message("Kelmor: recording to %s failed: %s; the recording stopped\n", file_path.c_str(),
+                why.c_str());
     kel_recording_file_abandon(file);
     file = nullptr;
 }
 
 bool write_line() {
     line[length++] = '\n';
-    const bool ok = std::fwrite(line, 1, static_cast<size_t>(length), file) == static_cast<size_t>(length);
+    const bool ok =
+        std::fwrite(line, 1, static_cast<size_t>(length), file) == static_cast<size_t>(length);
     length = 0;
     if (!ok) fail_write(std::strerror(errno));
     return ok;
@@ -169,10 +173,12 @@ void put_event(const kel_frame_input &frame, const kel_event_record &r) {
 bool become_version_2() {
     if (version >= KEL_RECORDING_PADS_VERSION) return true;
     char first[32];
-    const int n = std::snprintf(first, sizeof first, "%s %d\n", KEL_RECORDING_MAGIC, KEL_RECORDING_PADS_VERSION);
+    const int n = std::snprintf(first, sizeof first, "%s %d\n", KEL_RECORDING_MAGIC,
+                                KEL_RECORDING_PADS_VERSION);
     const long end = std::ftell(file);
     if (end < 0 || std::fseek(file, 0, SEEK_SET) != 0) return false;
-    const bool written = std::fwrite(first, 1, static_cast<size_t>(n), file) == static_cast<size_t>(n);
+    const bool written =
+        std::fwrite(first, 1, static_cast<size_t>(n), file) == static_cast<size_t>(n);
     if (std::fseek(file, end, SEEK_SET) != 0 || !written) return false;
     version = KEL_RECORDING_PADS_VERSION;
     return true;
@@ -206,11 +212,12 @@ void stop_before_pad(int j) {
     file = nullptr;
     std::string why;
     const bool finished = kel_recording_file_finish(closing, &why) == 0;
-    kel_message("Kelmor: recording to %s stopped at frame %lld: a pad came to joystick %s, which a recording "
-                "only holds in a file it can rewrite%s%s%s\n",
-                file_path.c_str(), static_cast<long long>(frames), kel_recording_joystick_names[j],
-                finished ? "" : " (and it could not be put in place: ", finished ? "" : why.c_str(),
-                finished ? "" : ")");
+    kel_message(
+        "Kelmor: recording to %s stopped at frame %lld: a pad came to joystick %s, which a recording "
+        "only holds in a file it can rewrite%s%s%s\n",
+        file_path.c_str(), static_cast<long long>(frames), kel_recording_joystick_names[j],
+        finished ? "" : " (and it could not be put in place: ", finished ? "" : why.c_str(),
+        finished ? "" : ")");
 }
 
 void put_joystick(int j, const kel_joystick_sample &now) {
@@ -249,7 +256,8 @@ void kel_record_frame(const kel_frame_input *frame) {
     }
     ++frames;
     // The clock only every few frames: an update stays as cheap as it was.
-    if (frames % kRefreshCheckFrames == 0 && SDL_GetTicks() - refreshed >= kel_recording_refresh_ms) {
+    if (frames % kRefreshCheckFrames == 0 &&
+        SDL_GetTicks() - refreshed >= kel_recording_refresh_ms) {
         refreshed = SDL_GetTicks();
         std::string why;
         if (kel_recording_file_refresh(file, &why) != 0) {
@@ -273,7 +281,8 @@ void kel_record_frame(const kel_frame_input *frame) {
     const uint8_t buttons = static_cast<uint8_t>(frame->mouse & KEL_MOUSE_MASK);
     for (int b = 1; b <= KEL_MOUSE_BUTTONS; ++b) {
         const uint8_t bit = static_cast<uint8_t>(SDL_BUTTON(b));
-        if ((buttons & bit) != (mouse & bit)) put_change(slot_name(kel_mouse_slot(b)), (buttons & bit) != 0);
+        if ((buttons & bit) != (mouse & bit))
+            put_change(slot_name(kel_mouse_slot(b)), (buttons & bit) != 0);
     }
     mouse = buttons;
     for (int j = 0; j < KEL_JOYSTICKS; ++j) {
@@ -337,7 +346,8 @@ extern "C" int32_t kel_record_stop(void) {
     file = nullptr;
     std::string why;
     if (kel_recording_file_finish(closing, &why) != 0) {
-        kel_message("Kelmor: recording to %s failed: %s; the recording stopped\n", file_path.c_str(), why.c_str());
+        kel_message("Kelmor: recording to %s failed: %s; the recording stopped\n",
+                    file_path.c_str(), why.c_str());
         return -1;
     }
     return 0;
@@ -364,7 +374,8 @@ extern "C" int32_t kel_record_note(const char *text) {
             return -1;
         }
         if (n == static_cast<size_t>(KEL_RECORDING_NOTE_MAX)) {
-            kel_message("Kelmor: cannot note: the text is longer than %d bytes\n", KEL_RECORDING_NOTE_MAX);
+            kel_message("Kelmor: cannot note: the text is longer than %d bytes\n",
+                        KEL_RECORDING_NOTE_MAX);
             return -1;
         }
     }

@@ -46,10 +46,12 @@ const kel_frame_input *kel_replay_frame(const kel_frame_input *live) {
     state.lost_chars = 0;
     if (reader.ended && frame > reader.frame_count) {
         release_and_stop();
-    } else if (!reader.ended && reader.frame == frame && kel_recording_advance(&reader, &state) != 0) {
-        kel_message("Kelmor: replay of %s stopped at frame %lld: the file could not be read on; every input "
-                    "released\n",
-                    file_path.c_str(), static_cast<long long>(frame));
+    } else if (!reader.ended && reader.frame == frame &&
+               kel_recording_advance(&reader, &state) != 0) {
+        kel_message(
+            "Kelmor: replay of %s stopped at frame %lld: the file could not be read on; every input "
+            "released\n",
+            file_path.c_str(), static_cast<long long>(frame));
         release_and_stop();
     }
     replayed.keys = state.keys;

@@ -30,11 +30,15 @@ constexpr int32_t kel_code_of_slot(int slot) { return slot != 0 ? -slot : KEL_UN
 // The slot of a binding or group entry, by the rule of the user-button step:
 // codes -398 .. 0 are slots 398 .. 0 (code 0, written straight into a row,
 // reads slot 0); -1 for KEL_UNUSED, user-button indexes and codes below it.
-constexpr int kel_slot_of_entry(int32_t code) { return code <= 0 && code > KEL_UNUSED ? -code : -1; }
+constexpr int kel_slot_of_entry(int32_t code) {
+    return code <= 0 && code > KEL_UNUSED ? -code : -1;
+}
 
 // The slot of a code in the tables indexed by slot (kel_key_names, the
 // counters): -399 .. 0 are slots 399 .. 0; -1 for any other value.
-constexpr int kel_slot_of_code(int32_t code) { return code <= 0 && code >= KEL_UNUSED ? -code : -1; }
+constexpr int kel_slot_of_code(int32_t code) {
+    return code <= 0 && code >= KEL_UNUSED ? -code : -1;
+}
 
 // Slots that an input can make active, as the scans of the press queue and
 // kel_first_pressed walk them (slot 399 is KEL_UNUSED); the quit request is
@@ -61,7 +65,9 @@ const int KEL_MOUSE_BASE_SLOT = -KELM_BUTTONLEFT - 1;
 const uint8_t KEL_MOUSE_MASK = (1u << KEL_MOUSE_BUTTONS) - 1;
 
 constexpr int kel_mouse_slot(int64_t button) {
-    return button >= 1 && button <= KEL_MOUSE_BUTTONS ? KEL_MOUSE_BASE_SLOT + static_cast<int>(button) : 0;
+    return button >= 1 && button <= KEL_MOUSE_BUTTONS
+               ? KEL_MOUSE_BASE_SLOT + static_cast<int>(button)
+               : 0;
 }
 
 // Buttons 4 and 5 are the wheel's notches: SDL reports each notch as a press
@@ -78,15 +84,16 @@ const int KEL_JOYSTICKS = 2;
 
 constexpr int kel_joystick_button_slot(int64_t joystick, int64_t button) {
     return joystick >= 0 && joystick < KEL_JOYSTICKS && button >= 0 && button < KEL_JOYSTICK_BUTTONS
-               ? -KELJ1_BUTTON0 + KEL_JOYSTICK_STRIDE * static_cast<int>(joystick) - static_cast<int>(button)
+               ? -KELJ1_BUTTON0 + KEL_JOYSTICK_STRIDE * static_cast<int>(joystick) -
+                     static_cast<int>(button)
                : 0;
 }
 
 // Direction bit KEL_DIR_UP, _DOWN, _LEFT or _RIGHT of a joystick: its axis
 // slot (KELJ1_AXIS, which no input sets) minus the bit.
 constexpr int kel_direction_slot(int64_t joystick, int32_t direction) {
-    const bool one = direction == KEL_DIR_UP || direction == KEL_DIR_DOWN || direction == KEL_DIR_LEFT ||
-                     direction == KEL_DIR_RIGHT;
+    const bool one = direction == KEL_DIR_UP || direction == KEL_DIR_DOWN ||
+                     direction == KEL_DIR_LEFT || direction == KEL_DIR_RIGHT;
     return one && joystick >= 0 && joystick < KEL_JOYSTICKS
                ? -KELJ1_AXIS + KEL_JOYSTICK_STRIDE * static_cast<int>(joystick) - direction
                : 0;
@@ -111,7 +118,8 @@ constexpr bool kel_hat_has_slots(int64_t joystick, int64_t hat) {
 // library's direction bits (KEL_DIR_UP 1, KEL_DIR_DOWN 2, KEL_DIR_LEFT 4,
 // KEL_DIR_RIGHT 8).
 constexpr int32_t kel_hat_to_directions(Uint8 position) {
-    return ((position & SDL_HAT_UP) != 0 ? KEL_DIR_UP : 0) | ((position & SDL_HAT_DOWN) != 0 ? KEL_DIR_DOWN : 0) |
+    return ((position & SDL_HAT_UP) != 0 ? KEL_DIR_UP : 0) |
+           ((position & SDL_HAT_DOWN) != 0 ? KEL_DIR_DOWN : 0) |
            ((position & SDL_HAT_LEFT) != 0 ? KEL_DIR_LEFT : 0) |
            ((position & SDL_HAT_RIGHT) != 0 ? KEL_DIR_RIGHT : 0);
 }
@@ -133,12 +141,14 @@ struct kel_slot_input {
 constexpr kel_slot_input kel_input_of_slot(int slot) {
     if (kel_key_slot(slot) != 0) return {KEL_INPUT_KEY, 0, slot};
     const int b = slot - KEL_MOUSE_BASE_SLOT;
-    if (kel_mouse_slot(b) != 0) return {kel_is_wheel(b) ? KEL_INPUT_WHEEL : KEL_INPUT_MOUSE_BUTTON, 0, b};
+    if (kel_mouse_slot(b) != 0)
+        return {kel_is_wheel(b) ? KEL_INPUT_WHEEL : KEL_INPUT_MOUSE_BUTTON, 0, b};
     for (int j = 0; j < KEL_JOYSTICKS; ++j) {
         const int button = -KELJ1_BUTTON0 + KEL_JOYSTICK_STRIDE * j - slot;
         if (kel_joystick_button_slot(j, button) != 0) return {KEL_INPUT_JOYSTICK_BUTTON, j, button};
         const int32_t direction = -KELJ1_AXIS + KEL_JOYSTICK_STRIDE * j - slot;
-        if (kel_direction_slot(j, direction) != 0) return {KEL_INPUT_JOYSTICK_DIRECTION, j, direction};
+        if (kel_direction_slot(j, direction) != 0)
+            return {KEL_INPUT_JOYSTICK_DIRECTION, j, direction};
     }
     if (slot == KEL_QUIT_SLOT) return {KEL_INPUT_QUIT, 0, 0};
     return {KEL_INPUT_NONE, 0, 0};
@@ -163,13 +173,17 @@ inline uint32_t kel_event_key_symbol(const SDL_Event &event) {
 inline int kel_event_slot(const SDL_Event &event) {
     switch (event.type) {
     case SDL_KEYDOWN:
-    case SDL_KEYUP: return kel_key_slot(kel_event_key_symbol(event));
+    case SDL_KEYUP:
+        return kel_key_slot(kel_event_key_symbol(event));
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: return kel_mouse_slot(event.button.button);
+    case SDL_MOUSEBUTTONUP:
+        return kel_mouse_slot(event.button.button);
     case SDL_JOYBUTTONDOWN:
     case SDL_JOYBUTTONUP:
-        return kel_joystick_button_slot(kel_joystick_of_device(event.jbutton.which), event.jbutton.button);
-    default: return 0;
+        return kel_joystick_button_slot(kel_joystick_of_device(event.jbutton.which),
+                                        event.jbutton.button);
+    default:
+        return 0;
     }
 }
 
@@ -184,9 +198,15 @@ inline int kel_event_slot(const SDL_Event &event) {
 // caller's to know.
 inline int kel_down_slots(const kel_event_record &r, int slots[4]) {
     switch (r.type) {
-    case SDL_KEYDOWN: slots[0] = kel_key_slot(r.value); break;
-    case SDL_MOUSEBUTTONDOWN: slots[0] = kel_mouse_slot(r.index); break;
-    case SDL_JOYBUTTONDOWN: slots[0] = kel_joystick_button_slot(r.which, r.index); break;
+    case SDL_KEYDOWN:
+        slots[0] = kel_key_slot(r.value);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        slots[0] = kel_mouse_slot(r.index);
+        break;
+    case SDL_JOYBUTTONDOWN:
+        slots[0] = kel_joystick_button_slot(r.which, r.index);
+        break;
     case SDL_JOYAXISMOTION: {
         if (!kel_axis_has_slots(r.which, r.index)) return 0;
         const int side = kel_axis_side(r.which, r.index, r.value);
@@ -201,7 +221,8 @@ inline int kel_down_slots(const kel_event_record &r, int slots[4]) {
             if ((directions & d) != 0) slots[n++] = kel_direction_slot(r.which, d);
         return n;
     }
-    default: return 0;
+    default:
+        return 0;
     }
     return slots[0] != 0 ? 1 : 0;
 }

@@ -27,7 +27,9 @@ int32_t translate_axis(const SDL_JoyAxisEvent &motion) {
     if (!kel_axis_has_slots(j, motion.axis)) return KEL_UNUSED;
     const int32_t axis = motion.axis;
     const int32_t v = motion.value;
-    const int side = below_negative(v, kel_neg_threshold[j][axis]) ? -1 : v > kel_pos_threshold[j][axis] ? 1 : 0;
+    const int side = below_negative(v, kel_neg_threshold[j][axis]) ? -1
+                     : v > kel_pos_threshold[j][axis]              ? 1
+                                                                   : 0;
     return kel_code_of_slot(kel_direction_slot(j, kel_axis_direction(axis, side)));
 }
 
@@ -65,11 +67,21 @@ extern "C" void kel_set_threshold_left(int32_t joystick, int32_t value) {
 
 extern "C" void kel_set_threshold(int32_t joystick, int32_t value, int32_t direction) {
     switch (direction) {
-    case KEL_DIR_UP: kel_set_threshold_up(joystick, value); break;
-    case KEL_DIR_RIGHT: kel_set_threshold_right(joystick, value); break;
-    case KEL_DIR_DOWN: kel_set_threshold_down(joystick, value); break;
-    case KEL_DIR_LEFT: kel_set_threshold_left(joystick, value); break;
-    default: kel_message("unknown axis: %d", static_cast<int>(direction)); break;
+    case KEL_DIR_UP:
+        kel_set_threshold_up(joystick, value);
+        break;
+    case KEL_DIR_RIGHT:
+        kel_set_threshold_right(joystick, value);
+        break;
+    case KEL_DIR_DOWN:
+        kel_set_threshold_down(joystick, value);
+        break;
+    case KEL_DIR_LEFT:
+        kel_set_threshold_left(joystick, value);
+        break;
+    default:
+        kel_message("unknown axis: %d", static_cast<int>(direction));
+        break;
     }
 }
 

@@ -6,8 +6,8 @@
 
 /* The positions are the indexes: "JUMP" names user button 0 (GAME_JUMP). */
 const char *const game_button_names[] = {
-    "JUMP", "FIRE", "MENU", "UP", "RIGHT", "DOWN", "LEFT",
-    "PAUSE", "MAP", "SHIELD", "ZOOM_IN", "ZOOM_OUT", NULL,
+    "JUMP",  "FIRE", "MENU",   "UP",      "RIGHT",    "DOWN", "LEFT",
+    "PAUSE", "MAP",  "SHIELD", "ZOOM_IN", "ZOOM_OUT", NULL,
 };
 const char *const game_group_names[] = { "MOVE", "LOOK", NULL };
 
@@ -26,17 +26,20 @@ int controls_start(void)
  * on a freshly started library that is every one of them. */
 void controls_defaults(void)
 {
-    static const struct { int button; int32_t code; } bindings[] = {
-        { GAME_JUMP, KELK_SPACE },   { GAME_JUMP, KELJ1_BUTTON0 },
-        { GAME_FIRE, KELK_LCTRL },   { GAME_FIRE, KELJ1_BUTTON1 },
-        { GAME_MENU, KELK_ESCAPE },  { GAME_MENU, KELJ1_BUTTON9 },
-        { GAME_UP, KELK_UP },        { GAME_UP, KELJ1_UP },
-        { GAME_RIGHT, KELK_RIGHT },  { GAME_RIGHT, KELJ1_RIGHT },
-        { GAME_DOWN, KELK_DOWN },    { GAME_DOWN, KELJ1_DOWN },
-        { GAME_LEFT, KELK_LEFT },    { GAME_LEFT, KELJ1_LEFT },
-        { GAME_PAUSE, KELK_p },      { GAME_PAUSE, KELJ1_BUTTON8 },
-        { GAME_MAP, KELK_m },        { GAME_MAP, KELJ1_BUTTON3 },
-        { GAME_SHIELD, KELK_LSHIFT }, { GAME_SHIELD, KELJ1_BUTTON2 },
+    static const struct {
+        int button;
+        int32_t code;
+    } bindings[] = {
+        { GAME_JUMP, KELK_SPACE },     { GAME_JUMP, KELJ1_BUTTON0 },
+        { GAME_FIRE, KELK_LCTRL },     { GAME_FIRE, KELJ1_BUTTON1 },
+        { GAME_MENU, KELK_ESCAPE },    { GAME_MENU, KELJ1_BUTTON9 },
+        { GAME_UP, KELK_UP },          { GAME_UP, KELJ1_UP },
+        { GAME_RIGHT, KELK_RIGHT },    { GAME_RIGHT, KELJ1_RIGHT },
+        { GAME_DOWN, KELK_DOWN },      { GAME_DOWN, KELJ1_DOWN },
+        { GAME_LEFT, KELK_LEFT },      { GAME_LEFT, KELJ1_LEFT },
+        { GAME_PAUSE, KELK_p },        { GAME_PAUSE, KELJ1_BUTTON8 },
+        { GAME_MAP, KELK_m },          { GAME_MAP, KELJ1_BUTTON3 },
+        { GAME_SHIELD, KELK_LSHIFT },  { GAME_SHIELD, KELJ1_BUTTON2 },
         { GAME_ZOOM_IN, KELK_EQUALS }, { GAME_ZOOM_IN, KELJ1_BUTTON4 },
         { GAME_ZOOM_OUT, KELK_MINUS }, { GAME_ZOOM_OUT, KELJ1_BUTTON5 },
     };
@@ -162,8 +165,10 @@ void calibration_sample(struct calibration *c)
         return;
     for (axis = 0; axis < 2; ++axis) {
         Sint16 v = SDL_JoystickGetAxis(stick, axis);
-        if (v < c->min[axis]) c->min[axis] = v;
-        if (v > c->max[axis]) c->max[axis] = v;
+        if (v < c->min[axis])
+            c->min[axis] = v;
+        if (v > c->max[axis])
+            c->max[axis] = v;
     }
 }
 

@@ -12,8 +12,18 @@ extern "C" {
  * of its name in game_button_names or game_group_names.  Twelve buttons, more
  * than the ten that kel_init makes: controls_start sizes the table. */
 enum game_button {
-    GAME_JUMP, GAME_FIRE, GAME_MENU, GAME_UP, GAME_RIGHT, GAME_DOWN, GAME_LEFT,
-    GAME_PAUSE, GAME_MAP, GAME_SHIELD, GAME_ZOOM_IN, GAME_ZOOM_OUT,
+    GAME_JUMP,
+    GAME_FIRE,
+    GAME_MENU,
+    GAME_UP,
+    GAME_RIGHT,
+    GAME_DOWN,
+    GAME_LEFT,
+    GAME_PAUSE,
+    GAME_MAP,
+    GAME_SHIELD,
+    GAME_ZOOM_IN,
+    GAME_ZOOM_OUT,
     GAME_BUTTON_COUNT
 };
 enum game_group { GAME_MOVE, GAME_LOOK, GAME_GROUP_COUNT };

@@ -41,8 +41,9 @@ static void draw(SDL_Surface *screen, int x, int y, int firing)
     player.w = SIZE;
     player.h = SIZE;
     SDL_FillRect(screen, NULL, SDL_MapRGB(screen->format, 0, 0, 0));
-    SDL_FillRect(screen, &player, firing ? SDL_MapRGB(screen->format, 255, 64, 0)
-                                         : SDL_MapRGB(screen->format, 255, 255, 255));
+    SDL_FillRect(screen, &player,
+                 firing ? SDL_MapRGB(screen->format, 255, 64, 0)
+                        : SDL_MapRGB(screen->format, 255, 255, 255));
     SDL_Flip(screen);
 }
 
@@ -91,16 +92,24 @@ int main(int argc, char **argv)
         }
 
         if (mode == PLAYING) {
-            if (input.move & KEL_DIR_LEFT) x -= 2;
-            if (input.move & KEL_DIR_RIGHT) x += 2;
-            if (input.move & KEL_DIR_UP) y -= 2;
-            if (input.move & KEL_DIR_DOWN) y += 2;
-            if (input.jump) y -= SIZE;
-            if (input.fire_frames > 0) charge = input.fire_frames;
-            if (input.fire_let_go) printf("fired, charged for %d frames\n", charge);
+            if (input.move & KEL_DIR_LEFT)
+                x -= 2;
+            if (input.move & KEL_DIR_RIGHT)
+                x += 2;
+            if (input.move & KEL_DIR_UP)
+                y -= 2;
+            if (input.move & KEL_DIR_DOWN)
+                y += 2;
+            if (input.jump)
+                y -= SIZE;
+            if (input.fire_frames > 0)
+                charge = input.fire_frames;
+            if (input.fire_let_go)
+                printf("fired, charged for %d frames\n", charge);
             if (input.open_menu) {
                 mode = CHOOSING;
-                printf("Choose a control with up and down, jump to change it, fire to type your name\n");
+                printf(
+                    "Choose a control with up and down, jump to change it, fire to type your name\n");
             }
         } else if (mode == CHOOSING) {
             if (input.cursor != 0) {

@@ -11,8 +11,8 @@ extern "C" {
 enum { NAME_BYTES = 48 };
 
 struct name_entry {
-    int active;             /* 1 while the player types */
-    char text[NAME_BYTES];  /* the name so far, UTF-8, NUL-terminated */
+    int active;            /* 1 while the player types */
+    char text[NAME_BYTES]; /* the name so far, UTF-8, NUL-terminated */
 };
 
 /* Starts typing: text input on, an empty name. */

@@ -11,13 +11,16 @@
 namespace {
 
 // Where code stands in a user button's binding row, or -1.
-int position_of(int32_t button, int32_t code) {
+int position_of(int32_t button, int32_t code)
+{
     for (int i = 0; i < KEL_MAX_BINDINGS && kel_bindings[button][i] != KEL_UNUSED; ++i)
-        if (kel_bindings[button][i] == code) return i;
+        if (kel_bindings[button][i] == code)
+            return i;
     return -1;
 }
 
-std::string binding_text(int32_t button) {
+std::string binding_text(int32_t button)
+{
     std::string text = game_button_names[button];
     text += " =";
     for (int i = 0; i < KEL_MAX_BINDINGS && kel_bindings[button][i] != KEL_UNUSED; ++i) {
@@ -30,7 +33,8 @@ std::string binding_text(int32_t button) {
 
 }  // namespace
 
-extern "C" void rebind_start(struct rebind_screen *screen, int32_t button, int32_t position) {
+extern "C" void rebind_start(struct rebind_screen *screen, int32_t button, int32_t position)
+{
     screen->active = 1;
     screen->button = button;
     screen->position = position;
@@ -40,13 +44,16 @@ extern "C" void rebind_start(struct rebind_screen *screen, int32_t button, int32
     std::printf("Press the new input for %s, or Escape\n", game_button_names[button]);
 }
 
-extern "C" int rebind_frame(struct rebind_screen *screen) {
-    if (!screen->active) return 0;
+extern "C" int rebind_frame(struct rebind_screen *screen)
+{
+    if (!screen->active)
+        return 0;
     // Only an input whose counter reads 1 comes back, the one that went down
     // first: the key that opened the screen has been held for longer, so it
     // is not taken by mistake, and a wheel notch is caught too.
     const int32_t code = kel_next_pressed();
-    if (code == KEL_UNUSED) return 0;
+    if (code == KEL_UNUSED)
+        return 0;
     screen->active = 0;
     if (code == KELK_ESCAPE) {
         std::printf("%s unchanged\n", binding_text(screen->button).c_str());
@@ -56,7 +63,8 @@ extern "C" int rebind_frame(struct rebind_screen *screen) {
         for (int32_t other = 0; other < kel_button_count; ++other) {
             const int at = other != screen->button ? position_of(other, code) : -1;
             // Removing closes the gap: later bindings move up by one.
-            if (at >= 0) kel_set_binding(other, at, KEL_UNUSED);
+            if (at >= 0)
+                kel_set_binding(other, at, KEL_UNUSED);
         }
         kel_set_binding(screen->button, screen->position, code);
     }

@@ -15,22 +15,30 @@ struct game {
     char name[16];
 };
 
-static void game_frame(struct game *g) {
+static void game_frame(struct game *g)
+{
     int32_t steps = kel_group_pressed(0);
     int32_t c;
-    if (steps & KEL_DIR_LEFT) --g->x;
-    if (steps & KEL_DIR_RIGHT) ++g->x;
-    if (steps & KEL_DIR_UP) --g->y;
-    if (steps & KEL_DIR_DOWN) ++g->y;
-    if (kel_pressed(JUMP)) ++g->jumps;
+    if (steps & KEL_DIR_LEFT)
+        --g->x;
+    if (steps & KEL_DIR_RIGHT)
+        ++g->x;
+    if (steps & KEL_DIR_UP)
+        --g->y;
+    if (steps & KEL_DIR_DOWN)
+        ++g->y;
+    if (kel_pressed(JUMP))
+        ++g->jumps;
     while ((c = kel_next_char()) != 0) {
         size_t n = strlen(g->name);
-        if (c >= 'A' && c <= 'Z' && n + 1 < sizeof g->name) g->name[n] = (char)c;
+        if (c >= 'A' && c <= 'Z' && n + 1 < sizeof g->name)
+            g->name[n] = (char)c;
     }
 }
 
-int main(int argc, char **argv) {
-    struct game g = {0, 0, 0, {0}};
+int main(int argc, char **argv)
+{
+    struct game g = { 0, 0, 0, { 0 } };
     int frames = 0;
     if (argc != 2) {
         fprintf(stderr, "usage: replay_check RECORDING\n");
@@ -40,11 +48,13 @@ int main(int argc, char **argv) {
         fprintf(stderr, "replay_check: %s\n", SDL_GetError());
         return 1;
     }
-    if (kel_init() != 0) return 1;
+    if (kel_init() != 0)
+        return 1;
     kel_set_catch_taps(1);
     kel_set_group_arrows(0);
     kel_add_binding(JUMP, KELK_z);
-    if (kel_replay_start(argv[1]) != 0) return 1;
+    if (kel_replay_start(argv[1]) != 0)
+        return 1;
     while (kel_replay_active() && frames < 1000) {
         SDL_Event e;
         kel_update();

@@ -49,8 +49,9 @@ TEST(ConfigCheck, NotesEachKindOfMistake) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file.string());
-        const std::string expected =
-            c.expected != nullptr ? c.expected : read_file(fs::path(c.file).replace_extension(".out"));
+        const std::string expected = c.expected != nullptr
+                                         ? c.expected
+                                         : read_file(fs::path(c.file).replace_extension(".out"));
         if (c.status != 0) {
             ASSERT_FALSE(expected.empty());
         }
@@ -77,8 +78,7 @@ TEST(ConfigCheck, ConflictsWithinContexts) {
          "x:3: KELK_y is bound to more than one user button: M1 (line 1), M2 (line 3)\n"
          "x:3: KELK_x is bound to more than one user button: M1 (line 1), M2 (line 3)\n"
          "x:4: KELK_x is bound to more than one user button: P1 (line 2), P2 (line 4)\n"},
-        {"a button in every context joins them",
-         "P1 = KELK_x\nM1 = KELK_x\nANY = KELK_x\n",
+        {"a button in every context joins them", "P1 = KELK_x\nM1 = KELK_x\nANY = KELK_x\n",
          "x:3: KELK_x is bound to more than one user button: P1 (line 1), M1 (line 2), ANY (line 3)\n"},
     };
     for (const auto &c : cases) {
@@ -104,19 +104,21 @@ TEST(ConfigCheck, NotesAfterAConflictComeInTheirPlace) {
         "E_BUTTON = KELK_x\n"
         "B_BUTTO = KELK_a\n"
         "AXIS1 = KELK_a";
-    const CheckResult result = check_config_text(text, kel_default_button_names, kel_default_group_names);
+    const CheckResult result =
+        check_config_text(text, kel_default_button_names, kel_default_group_names);
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(format_check("x", result),
-              "x:1: unknown input name NOSUCH_ONE, it adds nothing\n"
-              "x:2: unknown input name NOSUCH_TWO, it adds nothing\n"
-              "x:2: unknown input name NOSUCH_THREE, it adds nothing\n"
-              "x:2: KELK_z is bound to more than one user button: A_BUTTON (line 1), B_BUTTON (line 2), "
-              "C_BUTTON (line 3)\n"
-              "x:3: KELK_x is bound to more than one user button: B_BUTTON (line 2), C_BUTTON (line 3), "
-              "E_BUTTON (line 6)\n"
-              "x:5: unknown input name NOSUCH_FOUR, it adds nothing\n"
-              "x:7: unknown user-button or group name B_BUTTO, the line is ignored; did you mean B_BUTTON?\n"
-              "x:8: the last line has no line end, it is not applied\n");
+    EXPECT_EQ(
+        format_check("x", result),
+        "x:1: unknown input name NOSUCH_ONE, it adds nothing\n"
+        "x:2: unknown input name NOSUCH_TWO, it adds nothing\n"
+        "x:2: unknown input name NOSUCH_THREE, it adds nothing\n"
+        "x:2: KELK_z is bound to more than one user button: A_BUTTON (line 1), B_BUTTON (line 2), "
+        "C_BUTTON (line 3)\n"
+        "x:3: KELK_x is bound to more than one user button: B_BUTTON (line 2), C_BUTTON (line 3), "
+        "E_BUTTON (line 6)\n"
+        "x:5: unknown input name NOSUCH_FOUR, it adds nothing\n"
+        "x:7: unknown user-button or group name B_BUTTO, the line is ignored; did you mean B_BUTTON?\n"
+        "x:8: the last line has no line end, it is not applied\n");
 }
 
 // Under contexts the notes are held back only from the first clash within a
@@ -143,18 +145,19 @@ TEST(ConfigCheck, NotesAroundAClashWithinAContext) {
 }
 
 TEST(ConfigCheck, NearestName) {
-    const std::vector<std::string> keys = {"KELK_a", "KELK_A", "KELK_q", "KELK_1", "KELK_RETURN", "AB"};
+    const std::vector<std::string> keys = {"KELK_a", "KELK_A",      "KELK_q",
+                                           "KELK_1", "KELK_RETURN", "AB"};
     const struct {
         const char *word;
         const char *nearest;
     } cases[] = {
-        {"KELK_RETURM", "KELK_RETURN"},   // one edit
-        {"KELK_RETRN_", "KELK_RETURN"},   // two edits
-        {"KELK_RTRN_", ""},               // three edits
-        {"kelk_return", "KELK_RETURN"},   // case alone is no edit
-        {"kelk_a", "KELK_a"},             // equal but for case: the fewest case changes win
-        {"KELK_q1", ""},                  // KELK_q and KELK_1 are equally near
-        {"A", ""},                        // one edit is half of a short word: too far
+        {"KELK_RETURM", "KELK_RETURN"},  // one edit
+        {"KELK_RETRN_", "KELK_RETURN"},  // two edits
+        {"KELK_RTRN_", ""},              // three edits
+        {"kelk_return", "KELK_RETURN"},  // case alone is no edit
+        {"kelk_a", "KELK_a"},            // equal but for case: the fewest case changes win
+        {"KELK_q1", ""},                 // KELK_q and KELK_1 are equally near
+        {"A", ""},                       // one edit is half of a short word: too far
         {"ab", "AB"},
         {"", ""},
     };
@@ -170,7 +173,9 @@ TEST(ConfigCheck, NearestName) {
 std::string suggestion_in(const std::string &note) {
     const std::string marker = "; did you mean ";
     const size_t at = note.find(marker);
-    return at == std::string::npos ? "-" : note.substr(at + marker.size(), note.size() - at - marker.size() - 1);
+    return at == std::string::npos
+               ? "-"
+               : note.substr(at + marker.size(), note.size() - at - marker.size() - 1);
 }
 
 // Null-terminated pointers into names, which must outlive them.
@@ -217,13 +222,15 @@ TEST(ConfigCheck, SuggestionsAsTabled) {
             sections.push_back({names_in(c.word), names_in(c.expected), {}});
             continue;
         }
-        ASSERT_TRUE(c.kind == "input" || c.kind == "first" || c.kind == "entry" || c.kind == "key") << line;
+        ASSERT_TRUE(c.kind == "input" || c.kind == "first" || c.kind == "entry" || c.kind == "key")
+            << line;
         sections.back().cases.push_back(c);
         ++rows;
     }
     EXPECT_GT(rows, 2000u);
     for (const Lists &lists : sections) {
-        const std::vector<const char *> buttons = pointers_to(lists.buttons), groups = pointers_to(lists.groups);
+        const std::vector<const char *> buttons = pointers_to(lists.buttons),
+                                        groups = pointers_to(lists.groups);
         for (const char *kind : {"input", "first", "entry"}) {
             std::string text;
             std::vector<const Case *> lines;
@@ -232,7 +239,8 @@ TEST(ConfigCheck, SuggestionsAsTabled) {
                 lines.push_back(&c);
                 if (c.kind == "input") text += lists.buttons[0] + " = " + c.word + "\n";
                 if (c.kind == "first") text += c.word + " = KELK_a\n";
-                if (c.kind == "entry") text += lists.groups[0] + " " + c.word + " KELK_a KELK_b KELK_c\n";
+                if (c.kind == "entry")
+                    text += lists.groups[0] + " " + c.word + " KELK_a KELK_b KELK_c\n";
             }
             const CheckResult result = check_config_text(text, buttons.data(), groups.data());
             ASSERT_EQ(result.notes.size(), lines.size()) << kind;
@@ -245,7 +253,8 @@ TEST(ConfigCheck, SuggestionsAsTabled) {
         for (const Case &c : lists.cases) {
             if (c.kind != "key") continue;
             SCOPED_TRACE(c.word);
-            const CheckResult result = check_config_text(c.word + " 100\n", buttons.data(), groups.data());
+            const CheckResult result =
+                check_config_text(c.word + " 100\n", buttons.data(), groups.data());
             ASSERT_EQ(result.notes.size(), 1u);
             EXPECT_EQ(suggestion_in(result.notes[0].text), c.expected);
         }
@@ -261,8 +270,8 @@ std::string tables() {
         out << "\n";
     }
     for (int32_t g = 0; g < kel_group_count; ++g)
-        out << "g" << g << ": " << kel_groups[g][0] << " " << kel_groups[g][1] << " " << kel_groups[g][2]
-            << " " << kel_groups[g][3] << "\n";
+        out << "g" << g << ": " << kel_groups[g][0] << " " << kel_groups[g][1] << " "
+            << kel_groups[g][2] << " " << kel_groups[g][3] << "\n";
     for (int j = 0; j < 2; ++j)
         out << "j" << j << ": " << kel_neg_threshold[j][0] << " " << kel_pos_threshold[j][0] << " "
             << kel_neg_threshold[j][1] << " " << kel_pos_threshold[j][1] << "\n";
@@ -273,7 +282,8 @@ std::string tables() {
 std::string tables_of(const CheckResult &result) {
     EXPECT_EQ(kel_init(), 0);
     for (size_t b = 0; b < result.bindings.size(); ++b)
-        for (int32_t code : result.bindings[b]) EXPECT_EQ(kel_add_binding(static_cast<int32_t>(b), code), 0);
+        for (int32_t code : result.bindings[b])
+            EXPECT_EQ(kel_add_binding(static_cast<int32_t>(b), code), 0);
     for (size_t g = 0; g < result.groups.size(); ++g) {
         const std::vector<int32_t> &e = result.groups[g];
         if (!e.empty()) kel_set_group(static_cast<int32_t>(g), e[0], e[1], e[2], e[3]);
@@ -281,7 +291,8 @@ std::string tables_of(const CheckResult &result) {
     const int32_t bits[4] = {KEL_DIR_UP, KEL_DIR_DOWN, KEL_DIR_LEFT, KEL_DIR_RIGHT};
     for (int j = 0; j < 2; ++j)
         for (int d = 0; d < 4; ++d)
-            if (result.thresholds[j][d] >= 0) kel_set_threshold(j, result.thresholds[j][d], bits[d]);
+            if (result.thresholds[j][d] >= 0)
+                kel_set_threshold(j, result.thresholds[j][d], bits[d]);
     return tables();
 }
 
@@ -319,8 +330,8 @@ TEST_F(CheckAgreement, CheckerAndReaderAgreeOnEveryFile) {
 // Other name lists: a group name wins over a button name, the first of equal
 // names counts, and a button beyond the table grows it.
 TEST_F(CheckAgreement, OtherNameLists) {
-    const char *const buttons[] = {"SAME", "TWICE", "TWICE", "B3", "B4", "B5", "B6", "B7",
-                                   "B8", "B9", "B10", "B11", nullptr};
+    const char *const buttons[] = {"SAME", "TWICE", "TWICE", "B3",  "B4",  "B5",   "B6",
+                                   "B7",   "B8",    "B9",    "B10", "B11", nullptr};
     const char *const groups[] = {"SAME", "AXIS2", "AXIS3", nullptr};
     const std::string text =
         "SAME = KELK_a KELK_b KELK_c KELK_d\nTWICE = KELK_z KELK_z\nAXIS3 = TWICE KELK_b B11 KELK_d\n"

@@ -28,8 +28,8 @@ struct CheckRun {
 // shell command before (a limit, say).
 CheckRun run_check(const fs::path &dir, const std::string &args, const std::string &before = "") {
     const fs::path err = dir / ".stderr";
-    const std::string command =
-        "cd '" + dir.string() + "' && " + before + "'" KELCONF_CHECK "' " + args + " 2>'" + err.string() + "'";
+    const std::string command = "cd '" + dir.string() + "' && " + before + "'" KELCONF_CHECK "' " +
+                                args + " 2>'" + err.string() + "'";
     CheckRun run;
     FILE *pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return run;
@@ -53,10 +53,13 @@ TEST(ConfigCheckProgram, ExitStatusAndOutput) {
     std::ofstream(dir / "sub/save/key.conf") << "A_BUTTON = KELK_Z\n";
     std::ofstream(dir / "good.conf") << "A_BUTTON = KELK_z\n";
     std::ofstream(dir / "-dash.conf") << "A_BUTTON = KELK_z\n";
-    std::ofstream(dir / "double.conf") << "A_BUTTON = KELK_z KELK_z\nB_BUTTON = KELK_x\nC_BUTTON = KELK_x KELK_z\n";
-    std::ofstream(dir / "conflict.conf") << "A_BUTTON = KELK_z KELJ1_BUTTON0\nE_BUTTON = KELJ1_BUTTON0\n";
+    std::ofstream(dir / "double.conf")
+        << "A_BUTTON = KELK_z KELK_z\nB_BUTTON = KELK_x\nC_BUTTON = KELK_x KELK_z\n";
+    std::ofstream(dir / "conflict.conf")
+        << "A_BUTTON = KELK_z KELJ1_BUTTON0\nE_BUTTON = KELJ1_BUTTON0\n";
     std::ofstream(dir / "unused.conf") << "AXIS1 = KEL_UNUSED KELK_a KEL_UNUSED KELK_b\n";
-    std::ofstream(dir / "game.conf") << "THROW = KELK_t\nGRAB = KELK_g\nMOVE = KELK_w KELK_d KELK_s KELK_a\n";
+    std::ofstream(dir / "game.conf")
+        << "THROW = KELK_t\nGRAB = KELK_g\nMOVE = KELK_w KELK_d KELK_s KELK_a\n";
     std::ofstream(dir / "game.names") << "buttons THROW GRAB\ngroups MOVE\n";
     ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
     // 16 MB, the most a file checked may hold, and a byte more, of zero
@@ -72,7 +75,8 @@ TEST(ConfigCheckProgram, ExitStatusAndOutput) {
         int status;
         std::string out, err;
     } cases[] = {
-        {"sub", "", 1, "save/key.conf:1: unknown input name KELK_Z, it adds nothing; did you mean KELK_z?\n", ""},
+        {"sub", "", 1,
+         "save/key.conf:1: unknown input name KELK_Z, it adds nothing; did you mean KELK_z?\n", ""},
         {"", "good.conf", 0, "", ""},
         {"", "link", 0, "", ""},
         {"", "", 2, "", "Kelmor: cannot read save/key.conf: no such file\n"},
@@ -88,10 +92,12 @@ TEST(ConfigCheckProgram, ExitStatusAndOutput) {
          "sub/save/key.conf:1: unknown input name KELK_Z, it adds nothing; did you mean KELK_z?\n",
          "Kelmor: cannot read missing.conf: no such file\n"},
         {"", "sub/save/key.conf good.conf", 1,
-         "sub/save/key.conf:1: unknown input name KELK_Z, it adds nothing; did you mean KELK_z?\n", ""},
+         "sub/save/key.conf:1: unknown input name KELK_Z, it adds nothing; did you mean KELK_z?\n",
+         ""},
         {"", "-- -dash.conf", 0, "", ""},
         // One note per fault.
-        {"", "unused.conf", 1, "unused.conf:1: KEL_UNUSED names no input, the group line is ignored\n", ""},
+        {"", "unused.conf", 1,
+         "unused.conf:1: KEL_UNUSED names no input, the group line is ignored\n", ""},
         // An input on two user buttons is noted, not a fault; twice on one is
         // the note of its own.
         {"", "double.conf", 1,
@@ -118,13 +124,16 @@ TEST(ConfigCheckProgram, ExitStatusAndOutput) {
         // Options.
         {"", "--version", 0, version, ""},
         {"", "-x good.conf", 2, "", std::string("kelconf_check: unknown option -x\n") + kSynopsis},
-        {"", "good.conf --bogus", 2, "", std::string("kelconf_check: unknown option --bogus\n") + kSynopsis},
+        {"", "good.conf --bogus", 2, "",
+         std::string("kelconf_check: unknown option --bogus\n") + kSynopsis},
         // The config tool's option: the checker reads no defaults.
-        {"", "--defaults good.conf", 2, "", std::string("kelconf_check: unknown option --defaults\n") + kSynopsis},
+        {"", "--defaults good.conf", 2, "",
+         std::string("kelconf_check: unknown option --defaults\n") + kSynopsis},
         {"", "--buttons KELK_a good.conf", 2, "",
          std::string("kelconf_check: button names: KELK_a is an input name\n") + kSynopsis},
         {"", "--groups A_BUTTON good.conf", 2, "",
-         std::string("kelconf_check: A_BUTTON is both a button name and a group name\n") + kSynopsis},
+         std::string("kelconf_check: A_BUTTON is both a button name and a group name\n") +
+             kSynopsis},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.where) + " " + c.args);
@@ -188,8 +197,10 @@ TEST(ConfigCheckProgram, AGigabyteFileInLittleMemoryIsRefused) {
     fs::remove_all(dir);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "Kelmor: cannot read big.conf: larger than 16 MB, more than a configuration file checked "
-                       "here may hold\n");
+    EXPECT_EQ(
+        run.err,
+        "Kelmor: cannot read big.conf: larger than 16 MB, more than a configuration file checked "
+        "here may hold\n");
 }
 
 }  // namespace

@@ -22,7 +22,6 @@
 
 namespace fs = std::filesystem;
 
-
 // An SDL_RWops over a string: reads take bytes from the front of `text`,
 // writes append to it.  Writes succeed until `budget` bytes have gone in; the
 // write that would pass it stores what fits and reports a short count, or -1
@@ -38,7 +37,9 @@ struct StreamState {
     size_t fail_read_at = SIZE_MAX;  // reads from this position on return -1
 };
 
-inline StreamState &state_of(SDL_RWops *rw) { return *static_cast<StreamState *>(rw->hidden.unknown.data1); }
+inline StreamState &state_of(SDL_RWops *rw) {
+    return *static_cast<StreamState *>(rw->hidden.unknown.data1);
+}
 
 inline int SDLCALL stream_seek(SDL_RWops *, int, int) { return -1; }
 inline int SDLCALL stream_close(SDL_RWops *) { return 0; }  // the owner frees it
@@ -48,7 +49,8 @@ inline int SDLCALL stream_read(SDL_RWops *rw, void *ptr, int size, int num) {
     if (size != 1 || num != 1) s.single_byte_reads = false;
     if (size <= 0 || num <= 0) return 0;
     if (s.read_pos >= s.fail_read_at) return -1;
-    const size_t n = std::min(static_cast<size_t>(size) * num, s.text.size() - s.read_pos) / size * size;
+    const size_t n =
+        std::min(static_cast<size_t>(size) * num, s.text.size() - s.read_pos) / size * size;
     std::memcpy(ptr, s.text.data() + s.read_pos, n);
     s.read_pos += n;
     return static_cast<int>(n / size);
@@ -140,7 +142,8 @@ inline std::string changes() {
         const int16_t *e = kel_groups[g];
         if (std::all_of(e, e + 4, [](int16_t v) { return v == KEL_UNUSED; })) continue;
         std::string item = "g" + std::to_string(g) + "=";
-        for (int k = 0; k < 4; ++k) item += (k > 0 ? "," : "") + (e[k] < 0 ? name_of(e[k]) : std::to_string(e[k]));
+        for (int k = 0; k < 4; ++k)
+            item += (k > 0 ? "," : "") + (e[k] < 0 ? name_of(e[k]) : std::to_string(e[k]));
         items.push_back(item);
     }
     for (int j = 0; j < 2; ++j) {
@@ -151,7 +154,8 @@ inline std::string changes() {
             {"D", kel_pos_threshold[j][1]},
         };
         for (const auto &t : thresholds)
-            if (t.second != 8192) items.push_back("j" + std::to_string(j) + t.first + "=" + std::to_string(t.second));
+            if (t.second != 8192)
+                items.push_back("j" + std::to_string(j) + t.first + "=" + std::to_string(t.second));
     }
     std::string joined;
     for (const std::string &item : items) joined += (joined.empty() ? "" : " ") + item;
@@ -202,7 +206,7 @@ inline void set_example_tables() {
 }
 
 inline std::string written(const char *const *buttons = kel_default_button_names,
-                    const char *const *groups = kel_default_group_names) {
+                           const char *const *groups = kel_default_group_names) {
     TestStream out;
     EXPECT_EQ(kel_write_config(out.rw(), buttons, groups), 0);
     return out.state.text;
@@ -220,8 +224,8 @@ protected:
     TempDir dir_;
 };
 
-inline const char *const kTwelveButtons[] = {"B0", "B1", "B2", "B3", "B4",  "B5",
-                                      "B6", "B7", "B8", "B9", "B10", "B11", nullptr};
+inline const char *const kTwelveButtons[] = {"B0", "B1", "B2", "B3",  "B4",  "B5",   "B6",
+                                             "B7", "B8", "B9", "B10", "B11", nullptr};
 inline const char *const kThreeGroups[] = {"AXIS1", "AXIS2", "AXIS3", nullptr};
 inline const char *const kSharedButtons[] = {"SAME", "TWICE", "TWICE", nullptr};
 inline const char *const kSharedGroups[] = {"SAME", nullptr};

@@ -31,7 +31,9 @@
 // run whose ASAN_OPTIONS names other flags keeps these defaults, so a
 // library preloaded before the runtime (the sdl12-compat runs) does not stop
 // the helper at its start either.
-extern "C" const char *__asan_default_options() { return "detect_leaks=0:verify_asan_link_order=0"; }
+extern "C" const char *__asan_default_options() {
+    return "detect_leaks=0:verify_asan_link_order=0";
+}
 
 namespace {
 
@@ -85,16 +87,18 @@ int main(int argc, char **argv) {
         }
     }
     if (i != argc - 1 || bindings < 1 || bindings > KEL_MAX_BINDINGS) {
-        std::fprintf(stderr,
-                     "usage: save_helper [--named] [--keep] [--buttons NAME,...] [--bindings N] [--times N]"
-                     " [--pause STEP MARK] PATH\n");
+        std::fprintf(
+            stderr,
+            "usage: save_helper [--named] [--keep] [--buttons NAME,...] [--bindings N] [--times N]"
+            " [--pause STEP MARK] PATH\n");
         return 2;
     }
     const char *path = argv[i];
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     if (SDL_Init(SDL_INIT_VIDEO) != 0 || kel_init() != 0) return 2;
     kel_save_unnamed_temporary = !named;
-    const int32_t inputs[KEL_MAX_BINDINGS] = {KELK_q, KELK_w, KELK_e, KELK_r, KELK_t, KELK_y, KELK_u, KELK_i};
+    const int32_t inputs[KEL_MAX_BINDINGS] = {KELK_q, KELK_w, KELK_e, KELK_r,
+                                              KELK_t, KELK_y, KELK_u, KELK_i};
     for (int b = 0; b < bindings; ++b) kel_add_binding(0, inputs[b]);
     std::vector<const char *> names;
     for (const std::string &name : buttons) names.push_back(name.c_str());
@@ -102,8 +106,9 @@ int main(int argc, char **argv) {
     const char *const *button_names = buttons.empty() ? kel_default_button_names : names.data();
     int failed = 0;
     for (int t = 0; t < times; ++t) {
-        const int32_t result = keep ? kel_save_config_keeping(path, button_names, kel_default_group_names, nullptr)
-                                    : kel_save_config(path, button_names, kel_default_group_names);
+        const int32_t result =
+            keep ? kel_save_config_keeping(path, button_names, kel_default_group_names, nullptr)
+                 : kel_save_config(path, button_names, kel_default_group_names);
         if (result != 0) ++failed;
     }
     SDL_Quit();

@@ -48,7 +48,8 @@ inline struct stat status_of(const fs::path &path) {
 
 // Every extended attribute of a file, ACLs included, as getfattr dumps them.
 inline std::string attributes_of(const fs::path &path) {
-    return output_of("getfattr --absolute-names -d -m - -e hex " + quoted(path) + " 2>&1 | tail -n +2");
+    return output_of("getfattr --absolute-names -d -m - -e hex " + quoted(path) +
+                     " 2>&1 | tail -n +2");
 }
 
 inline void age(const fs::path &path, time_t seconds) {
@@ -64,7 +65,8 @@ protected:
         if (geteuid() != 0) GTEST_SKIP() << "skipped: the set-ups need root";
         nobody_ = getpwnam("nobody");
         nogroup_ = getgrnam("nogroup");
-        if (nobody_ == nullptr || nogroup_ == nullptr) GTEST_SKIP() << "skipped: no user nobody or group nogroup";
+        if (nobody_ == nullptr || nogroup_ == nullptr)
+            GTEST_SKIP() << "skipped: no user nobody or group nogroup";
         kel_add_binding(0, KELK_q);  // what the helper saves
         text_ = written();
         // A tree the user nobody can reach, with a helper it may run.
@@ -124,7 +126,8 @@ public:
     int finish() {
         if (pid_ > 0) {
             int status = 0;
-            status_ = waitpid(pid_, &status, 0) == pid_ && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            status_ =
+                waitpid(pid_, &status, 0) == pid_ && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
             pid_ = -1;
         }
         return status_;

@@ -34,93 +34,114 @@ TEST_F(ConfigFile, ReaderRules) {
         {"canonical spacing", "A_BUTTON = KELK_z KELK_x\n", 0, "", "b0=KELK_z,KELK_x"},
         {"equals without blanks", "A_BUTTON=KELK_z=KELK_x\n", 0, "", "b0=KELK_z,KELK_x"},
         {"blanks without equals", "A_BUTTON KELK_z\tKELK_x\n", 0, "", "b0=KELK_z,KELK_x"},
-        {"several equals and blanks", "  A_BUTTON == = KELK_z  =-  KELK_x  \n", 0, "", "b0=KELK_z,KELK_x"},
-        {"CR LF line ends", "A_BUTTON = KELK_z\r\nB_BUTTON = KELK_x\r\n", 0, "", "b0=KELK_z b1=KELK_x"},
+        {"several equals and blanks", "  A_BUTTON == = KELK_z  =-  KELK_x  \n", 0, "",
+         "b0=KELK_z,KELK_x"},
+        {"CR LF line ends", "A_BUTTON = KELK_z\r\nB_BUTTON = KELK_x\r\n", 0, "",
+         "b0=KELK_z b1=KELK_x"},
         {"punctuation, control and high bytes separate words",
-         "A_BUTTON,KELK_z;\x01KELK_x\xc3\xa9" "KELK_c\x7f\xff" "KELK_d.\n", 0, "",
-         "b0=KELK_z,KELK_x,KELK_c,KELK_d"},
-        {"a last line without line end is not applied", "A_BUTTON = KELK_z\nB_BUTTON = KELK_x", 0, "",
-         "b0=KELK_z"},
-        {"# after a word ends the word and the line", "A_BUTTON = KELK_z#KELK_x\nB_BUTTON = KELK_c\n", 0, "",
-         "b0=KELK_z b1=KELK_c"},
+         "A_BUTTON,KELK_z;\x01KELK_x\xc3\xa9"
+         "KELK_c\x7f\xff"
+         "KELK_d.\n",
+         0, "", "b0=KELK_z,KELK_x,KELK_c,KELK_d"},
+        {"a last line without line end is not applied", "A_BUTTON = KELK_z\nB_BUTTON = KELK_x", 0,
+         "", "b0=KELK_z"},
+        {"# after a word ends the word and the line",
+         "A_BUTTON = KELK_z#KELK_x\nB_BUTTON = KELK_c\n", 0, "", "b0=KELK_z b1=KELK_c"},
         {"# ends a last line", "A_BUTTON = KELK_z # KELK_x", 0, "", "b0=KELK_z"},
-        {"a line beginning with # is skipped whole", "# A_BUTTON = KELK_z\n#\nB_BUTTON = KELK_x\n", 0, "",
-         "b1=KELK_x"},
+        {"a line beginning with # is skipped whole", "# A_BUTTON = KELK_z\n#\nB_BUTTON = KELK_x\n",
+         0, "", "b1=KELK_x"},
         {"long text in a comment is not collected",
-         "A_BUTTON = KELK_z #" + std::string(300, 'q') + "\nB_BUTTON = KELK_x\n", 0, "", "b0=KELK_z b1=KELK_x"},
-        {"a word of 255 characters", "A_BUTTON = " + std::string(255, 'a') + " KELK_z\n", 0, "", "b0=KELK_z"},
+         "A_BUTTON = KELK_z #" + std::string(300, 'q') + "\nB_BUTTON = KELK_x\n", 0, "",
+         "b0=KELK_z b1=KELK_x"},
+        {"a word of 255 characters", "A_BUTTON = " + std::string(255, 'a') + " KELK_z\n", 0, "",
+         "b0=KELK_z"},
         {"a word of 256 characters stops the load",
          "A_BUTTON = KELK_z\nB_BUTTON = " + std::string(256, 'a') + "\nC_BUTTON = KELK_c\n", -1,
          "Kelmor: too long line read", "b0=KELK_z"},
-        {"a word of 256 characters in an unended last line", "A_BUTTON = " + std::string(256, 'a'), -1,
-         "Kelmor: too long line read", ""},
+        {"a word of 256 characters in an unended last line", "A_BUTTON = " + std::string(256, 'a'),
+         -1, "Kelmor: too long line read", ""},
         {"only the first nine words of a line count, however long the rest",
-         "A_BUTTON" + kAtoH + " KELK_i " + std::string(300, 'x') + " KELK_j\nB_BUTTON = KELK_x\n", 0, "",
-         kAtoHSet + " b1=KELK_x"},
+         "A_BUTTON" + kAtoH + " KELK_i " + std::string(300, 'x') + " KELK_j\nB_BUTTON = KELK_x\n",
+         0, "", kAtoHSet + " b1=KELK_x"},
         {"lines of fewer than two words",
-         "A_BUTTON\nA_BUTTON =\n=\n\n" + j0 + "UP\nKELCONFIG_JOYSTICK2_THRESHOULD_UP\nKELCONFIG_\n", 0, "", ""},
+         "A_BUTTON\nA_BUTTON =\n=\n\n" + j0 + "UP\nKELCONFIG_JOYSTICK2_THRESHOULD_UP\nKELCONFIG_\n",
+         0, "", ""},
         {"an empty file", "", 0, "", ""},
-        {"names compare with case", "a_button = KELK_z\nA_BUTTON = kelk_z KELK_X\naxis1 = KELK_w KELK_d KELK_s KELK_a\n",
-         0, "", ""},
-        {"a first word in neither list", "F_BUTTON = KELK_f\nKELK_z = KELK_x\nAXIS = KELK_w KELK_d KELK_s KELK_a\n",
-         0, "", ""},
+        {"names compare with case",
+         "a_button = KELK_z\nA_BUTTON = kelk_z KELK_X\naxis1 = KELK_w KELK_d KELK_s KELK_a\n", 0,
+         "", ""},
+        {"a first word in neither list",
+         "F_BUTTON = KELK_f\nKELK_z = KELK_x\nAXIS = KELK_w KELK_d KELK_s KELK_a\n", 0, "", ""},
 
         // Threshold lines.
         {"the eight threshold keys",
-         j0 + "RIGHT=1\n" + j0 + "LEFT=2\n" + j0 + "UP=3\n" + j0 + "DOWN=4\n" + j1 + "RIGHT=5\n" + j1 + "LEFT=6\n" +
-             j1 + "UP=7\n" + j1 + "DOWN=8\n",
+         j0 + "RIGHT=1\n" + j0 + "LEFT=2\n" + j0 + "UP=3\n" + j0 + "DOWN=4\n" + j1 + "RIGHT=5\n" +
+             j1 + "LEFT=6\n" + j1 + "UP=7\n" + j1 + "DOWN=8\n",
          0, "", "j0R=1 j0L=2 j0U=3 j0D=4 j1R=5 j1L=6 j1U=7 j1D=8"},
         {"a blank instead of =", j1 + "DOWN 200\n", 0, "", "j1D=200"},
         {"a minus sign is dropped", j0 + "LEFT=-3000\n", 0, "", "j0L=3000"},
-        {"letters after the direction and after the digits", j1 + "UPWARDS=12abc\n", 0, "", "j1U=12"},
-        {"a value beginning with a letter or _ is 0", j0 + "UP=abc\n" + j0 + "DOWN=_7\n", 0, "", "j0U=0 j0D=0"},
+        {"letters after the direction and after the digits", j1 + "UPWARDS=12abc\n", 0, "",
+         "j1U=12"},
+        {"a value beginning with a letter or _ is 0", j0 + "UP=abc\n" + j0 + "DOWN=_7\n", 0, "",
+         "j0U=0 j0D=0"},
         {"words after the value are ignored", j0 + "UP = 5 6 KELK_a\n", 0, "", "j0U=5"},
         {"values beyond 32 bits clamp to 2147483647",
          j0 + "RIGHT=2147483647\n" + j0 + "LEFT=2147483648\n" + j0 + "UP=-2147483648\n" + j0 +
-             "DOWN=99999999999999999999999999\n" + j1 + "LEFT=4294967301\n" + j1 + "RIGHT=00000000000000000000042\n",
-         0, "", "j0R=2147483647 j0L=2147483647 j0U=2147483647 j0D=2147483647 j1R=42 j1L=2147483647"},
+             "DOWN=99999999999999999999999999\n" + j1 + "LEFT=4294967301\n" + j1 +
+             "RIGHT=00000000000000000000042\n",
+         0, "",
+         "j0R=2147483647 j0L=2147483647 j0U=2147483647 j0D=2147483647 j1R=42 j1L=2147483647"},
         {"joystick 2 stops the load",
-         "A_BUTTON = KELK_z\nKELCONFIG_JOYSTICK2_THRESHOULD_UP=5\n" + j0 + "UP=5\nB_BUTTON = KELK_x\n", -1,
-         "Kelmor: invalid KELCONFIG: KELCONFIG_JOYSTICK2_THRESHOULD_UP", "b0=KELK_z"},
-        {"the prefix alone with a value", "KELCONFIG_ = 5\n", -1, "Kelmor: invalid KELCONFIG: KELCONFIG_", ""},
-        {"a direction in lower case", j0 + "up=5\n", -1, "Kelmor: invalid KELCONFIG: KELCONFIG_JOYSTICK0_THRESHOULD_up",
-         ""},
+         "A_BUTTON = KELK_z\nKELCONFIG_JOYSTICK2_THRESHOULD_UP=5\n" + j0 +
+             "UP=5\nB_BUTTON = KELK_x\n",
+         -1, "Kelmor: invalid KELCONFIG: KELCONFIG_JOYSTICK2_THRESHOULD_UP", "b0=KELK_z"},
+        {"the prefix alone with a value", "KELCONFIG_ = 5\n", -1,
+         "Kelmor: invalid KELCONFIG: KELCONFIG_", ""},
+        {"a direction in lower case", j0 + "up=5\n", -1,
+         "Kelmor: invalid KELCONFIG: KELCONFIG_JOYSTICK0_THRESHOULD_up", ""},
         {"THRESHOLD spelled the usual way", "KELCONFIG_JOYSTICK0_THRESHOLD_UP=5\n", -1,
          "Kelmor: invalid KELCONFIG: KELCONFIG_JOYSTICK0_THRESHOLD_UP", ""},
 
         // Group lines.
-        {"key names and button names mixed", "AXIS2 = KELK_w RIGHT_BUTTON KELJ1_DOWN LEFT_BUTTON\n", 0, "",
-         "g1=KELK_w,6,KELJ1_DOWN,8"},
-        {"a later group line replaces the entries", "AXIS1 = KELK_w KELK_d KELK_s KELK_a\n" + kArrows, 0, "", kArrowsSet},
+        {"key names and button names mixed", "AXIS2 = KELK_w RIGHT_BUTTON KELJ1_DOWN LEFT_BUTTON\n",
+         0, "", "g1=KELK_w,6,KELJ1_DOWN,8"},
+        {"a later group line replaces the entries",
+         "AXIS1 = KELK_w KELK_d KELK_s KELK_a\n" + kArrows, 0, "", kArrowsSet},
         {"three further words", kArrows + "AXIS1 = KELK_w KELK_d KELK_s\n", 0, "", kArrowsSet},
-        {"five further words", kArrows + "AXIS1 = KELK_w KELK_d KELK_s KELK_a KELK_b\n", 0, "", kArrowsSet},
-        {"an unknown name among the four", kArrows + "AXIS1 = KELK_w NOSUCH KELK_s KELK_a\n", 0, "", kArrowsSet},
-        {"KEL_UNUSED among the four", kArrows + "AXIS1 = KELK_w KELK_d KEL_UNUSED KELK_a\n", 0, "", kArrowsSet},
-        {"a button name in the wrong case", kArrows + "AXIS1 = KELK_w up_button KELK_s KELK_a\n", 0, "", kArrowsSet},
+        {"five further words", kArrows + "AXIS1 = KELK_w KELK_d KELK_s KELK_a KELK_b\n", 0, "",
+         kArrowsSet},
+        {"an unknown name among the four", kArrows + "AXIS1 = KELK_w NOSUCH KELK_s KELK_a\n", 0, "",
+         kArrowsSet},
+        {"KEL_UNUSED among the four", kArrows + "AXIS1 = KELK_w KELK_d KEL_UNUSED KELK_a\n", 0, "",
+         kArrowsSet},
+        {"a button name in the wrong case", kArrows + "AXIS1 = KELK_w up_button KELK_s KELK_a\n", 0,
+         "", kArrowsSet},
 
         // Button lines.
-        {"unknown names add nothing, known ones are added", "C_BUTTON = NOSUCHKEY KELK_c kelk_d KEL_UNUSED KELK_e\n", 0,
-         "", "b2=KELK_c,KELK_e"},
+        {"unknown names add nothing, known ones are added",
+         "C_BUTTON = NOSUCHKEY KELK_c kelk_d KEL_UNUSED KELK_e\n", 0, "", "b2=KELK_c,KELK_e"},
         {"every kind of input name",
-         "END_BUTTON = KELK_WORLD_95 KELJ2_BUTTON19 KELJ1_LEFT KELM_BUTTONWHEELDOWN KELE_QUIT KELK_UNDO\n", 0, "",
+         "END_BUTTON = KELK_WORLD_95 KELJ2_BUTTON19 KELJ1_LEFT KELM_BUTTONWHEELDOWN KELE_QUIT KELK_UNDO\n",
+         0, "",
          "b9=KELK_WORLD_95,KELJ2_BUTTON19,KELJ1_LEFT,KELM_BUTTONWHEELDOWN,KELE_QUIT,KELK_UNDO"},
         {"bindings append across lines up to eight",
-         "A_BUTTON = KELK_a KELK_b KELK_c KELK_d KELK_e\nA_BUTTON = KELK_f KELK_g KELK_h KELK_i NOSUCH\n", 0,
-         kFull + kFull, kAtoHSet},
-        {"a longer button list grows the user-button table", "B11 = KELK_l\n", 0, "", "buttons=20 b11=KELK_l",
-         kTwelveButtons},
-        {"a longer group list grows the group table", "AXIS3 = KELK_k KELK_l KELK_j KELK_h\n", 0, "",
-         "groups=4 g2=KELK_k,KELK_l,KELK_j,KELK_h", kel_default_button_names, kThreeGroups},
+         "A_BUTTON = KELK_a KELK_b KELK_c KELK_d KELK_e\nA_BUTTON = KELK_f KELK_g KELK_h KELK_i NOSUCH\n",
+         0, kFull + kFull, kAtoHSet},
+        {"a longer button list grows the user-button table", "B11 = KELK_l\n", 0, "",
+         "buttons=20 b11=KELK_l", kTwelveButtons},
+        {"a longer group list grows the group table", "AXIS3 = KELK_k KELK_l KELK_j KELK_h\n", 0,
+         "", "groups=4 g2=KELK_k,KELK_l,KELK_j,KELK_h", kel_default_button_names, kThreeGroups},
         {"a group name wins over a button name; the first of equal names counts",
-         "SAME = KELK_a KELK_b KELK_c KELK_d\nTWICE = KELK_z\nAXIS1 = TWICE KELK_b KELK_c KELK_d\n", 0, "",
-         "b1=KELK_z g0=KELK_a,KELK_b,KELK_c,KELK_d", kSharedButtons, kSharedGroups},
+         "SAME = KELK_a KELK_b KELK_c KELK_d\nTWICE = KELK_z\nAXIS1 = TWICE KELK_b KELK_c KELK_d\n",
+         0, "", "b1=KELK_z g0=KELK_a,KELK_b,KELK_c,KELK_d", kSharedButtons, kSharedGroups},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(kel_init(), 0);
         TestStream in(c.text);
         int32_t result = 0;
-        EXPECT_EQ(printed_by([&] { result = kel_read_config(in.rw(), c.buttons, c.groups); }), c.printed);
+        EXPECT_EQ(printed_by([&] { result = kel_read_config(in.rw(), c.buttons, c.groups); }),
+                  c.printed);
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(kel_last_load_error(), c.result == 0 ? KEL_LOAD_OK : KEL_LOAD_BAD_FORMAT);
         EXPECT_EQ(changes(), c.changes);
@@ -140,7 +161,8 @@ TEST_F(ConfigFile, ExampleFilesRoundTrip) {
         {"written.conf", "written.conf",
          "b0=KELK_z,KELJ1_BUTTON0 b1=KELK_x b5=KELK_UP,KELJ1_UP g0=KELK_UP,KELK_RIGHT,KELK_DOWN,KELK_LEFT "
          "g1=5,6,7,8"},
-        {"hand_written.conf", "hand_written.expected.conf", "b0=KELK_z,KELK_x b1=KELK_LCTRL b2=KELK_c g0=5,6,7,8 j0L=3000 j1U=12"},
+        {"hand_written.conf", "hand_written.expected.conf",
+         "b0=KELK_z,KELK_x b1=KELK_LCTRL b2=KELK_c g0=5,6,7,8 j0L=3000 j1U=12"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.input);
@@ -148,17 +170,22 @@ TEST_F(ConfigFile, ExampleFilesRoundTrip) {
         const std::string canonical = read_file(kData / c.canonical);
         ASSERT_FALSE(canonical.empty());
         const std::string input = (kData / c.input).string();
-        EXPECT_EQ(printed_by([&] { EXPECT_EQ(kel_load_config_default_names(input.c_str()), 0); }), "");
+        EXPECT_EQ(printed_by([&] { EXPECT_EQ(kel_load_config_default_names(input.c_str()), 0); }),
+                  "");
         EXPECT_EQ(changes(), c.changes);
 
         const fs::path saved = dir_.path() / "key.conf";
-        EXPECT_EQ(printed_by([&] { EXPECT_EQ(kel_save_config_default_names(saved.string().c_str()), 0); }), "");
+        EXPECT_EQ(printed_by(
+                      [&] { EXPECT_EQ(kel_save_config_default_names(saved.string().c_str()), 0); }),
+                  "");
         EXPECT_EQ(read_file(saved), canonical);
         EXPECT_EQ(written(), canonical);
 
         // The canonical form reads back to the same tables.
         ASSERT_EQ(kel_init(), 0);
-        EXPECT_EQ(kel_load_config(saved.string().c_str(), kel_default_button_names, kel_default_group_names), 0);
+        EXPECT_EQ(kel_load_config(saved.string().c_str(), kel_default_button_names,
+                                  kel_default_group_names),
+                  0);
         EXPECT_EQ(changes(), c.changes);
     }
 }
@@ -193,7 +220,8 @@ TEST_F(ConfigFile, WriterCanonicalForm) {
              for (int32_t code : {KELK_h, KELK_g, KELK_f, KELK_e, KELK_d, KELK_c, KELK_b, KELK_a})
                  kel_add_binding(9, code);
          },
-         "END_BUTTON = KELK_h KELK_g KELK_f KELK_e KELK_d KELK_c KELK_b KELK_a\n" + kStartThresholds},
+         "END_BUTTON = KELK_h KELK_g KELK_f KELK_e KELK_d KELK_c KELK_b KELK_a\n" +
+             kStartThresholds},
         {"bindings without a key name, written straight into the table, are named and left out",
          [] {
              kel_bindings[0][0] = 0;
@@ -201,7 +229,8 @@ TEST_F(ConfigFile, WriterCanonicalForm) {
              kel_add_binding(0, KELK_a);
              kel_bindings[1][0] = -298;
          },
-         "A_BUTTON = KELK_a\nB_BUTTON =\n" + kStartThresholds, kel_default_button_names, kel_default_group_names,
+         "A_BUTTON = KELK_a\nB_BUTTON =\n" + kStartThresholds, kel_default_button_names,
+         kel_default_group_names,
          "Kelmor: binding 0 of user button 0 has no name: not saved\n"
          "Kelmor: binding -1 of user button 0 has no name: not saved\n"
          "Kelmor: binding -298 of user button 1 has no name: not saved\n"},
@@ -224,11 +253,13 @@ TEST_F(ConfigFile, WriterCanonicalForm) {
              kel_set_group(0, 9, 10, KELK_a, KELK_b);  // 12 names but 10 user buttons
              kel_set_group(1, 9, 0, KELK_a, KELK_b);
          },
-         "AXIS2 = B9 B0 KELK_a KELK_b\n" + kStartThresholds, kTwelveButtons, kel_default_group_names,
+         "AXIS2 = B9 B0 KELK_a KELK_b\n" + kStartThresholds, kTwelveButtons,
+         kel_default_group_names,
          "Kelmor: group 0 names no input or user button in entry 1: not saved\n"},
         {"a group entry without a key name leaves the group out",
-         [] { kel_set_group(1, KELK_a, -1, KELK_b, KELK_c); }, kStartThresholds, kel_default_button_names,
-         kel_default_group_names, "Kelmor: group 1 names no input or user button in entry 1: not saved\n"},
+         [] { kel_set_group(1, KELK_a, -1, KELK_b, KELK_c); }, kStartThresholds,
+         kel_default_button_names, kel_default_group_names,
+         "Kelmor: group 1 names no input or user button in entry 1: not saved\n"},
         {"incomplete groups are left out, every complete one is written",
          [] {
              for (int32_t g = 0; g < 12; ++g) kel_set_group(g, KELK_0 - g, KELK_a, KELK_b, KELK_c);
@@ -256,8 +287,8 @@ TEST_F(ConfigFile, WriterCanonicalForm) {
              kel_add_binding(0, KELK_a);
              kel_set_group(0, 0, 0, 0, KELK_z);
          },
-         long_button + " = KELK_a\n" + long_group + " = " + long_button + " " + long_button + " " + long_button +
-             " KELK_z\n" + kStartThresholds,
+         long_button + " = KELK_a\n" + long_group + " = " + long_button + " " + long_button + " " +
+             long_button + " KELK_z\n" + kStartThresholds,
          long_buttons, long_groups},
     };
     for (const auto &c : cases) {
@@ -288,7 +319,8 @@ TEST_F(ConfigFile, WriterReportsAShortWrite) {
         TestStream out;
         out.state.budget = c.budget;
         out.state.report_error = c.report_error;
-        EXPECT_EQ(kel_write_config(out.rw(), kel_default_button_names, kel_default_group_names), -1);
+        EXPECT_EQ(kel_write_config(out.rw(), kel_default_button_names, kel_default_group_names),
+                  -1);
         // It stops there: what went in is a true beginning of the file.
         EXPECT_EQ(out.state.writes_after_failure, 0);
         EXPECT_EQ(out.state.text, full.substr(0, c.budget));
@@ -302,16 +334,25 @@ TEST_F(ConfigFile, WriterReportsAShortWrite) {
 TEST_F(ConfigFile, LoadFailuresAndRepeatedLoads) {
     const fs::path path = dir_.path() / "key.conf";
     int32_t result = 0;
-    EXPECT_EQ(printed_by([&] { result = kel_load_config_default_names(path.string().c_str()); }), "");
+    EXPECT_EQ(printed_by([&] { result = kel_load_config_default_names(path.string().c_str()); }),
+              "");
     EXPECT_EQ(result, -1);
     EXPECT_EQ(changes(), "");
 
     // Loading adds to the tables: twice gives each binding twice, up to eight.
-    write_file(path, "A_BUTTON = KELK_a KELK_b KELK_c KELK_d KELK_e\nAXIS1 = KELK_w KELK_d KELK_s KELK_a\n"
-                     "KELCONFIG_JOYSTICK0_THRESHOULD_UP=100\n");
-    EXPECT_EQ(printed_by([&] { EXPECT_EQ(kel_load_config_default_names(path.string().c_str()), 0); }), "");
-    EXPECT_EQ(printed_by([&] { EXPECT_EQ(kel_load_config_default_names(path.string().c_str()), 0); }), kFull + kFull);
-    EXPECT_EQ(changes(), "b0=KELK_a,KELK_b,KELK_c,KELK_d,KELK_e,KELK_a,KELK_b,KELK_c g0=KELK_w,KELK_d,KELK_s,KELK_a j0U=100");
+    write_file(
+        path,
+        "A_BUTTON = KELK_a KELK_b KELK_c KELK_d KELK_e\nAXIS1 = KELK_w KELK_d KELK_s KELK_a\n"
+        "KELCONFIG_JOYSTICK0_THRESHOULD_UP=100\n");
+    EXPECT_EQ(
+        printed_by([&] { EXPECT_EQ(kel_load_config_default_names(path.string().c_str()), 0); }),
+        "");
+    EXPECT_EQ(
+        printed_by([&] { EXPECT_EQ(kel_load_config_default_names(path.string().c_str()), 0); }),
+        kFull + kFull);
+    EXPECT_EQ(
+        changes(),
+        "b0=KELK_a,KELK_b,KELK_c,KELK_d,KELK_e,KELK_a,KELK_b,KELK_c g0=KELK_w,KELK_d,KELK_s,KELK_a j0U=100");
 
     // A load that stops on an error still returns -1 through the file.
     write_file(path, "B_BUTTON = KELK_x\nKELCONFIG_JOY=1\nC_BUTTON = KELK_c\n");
@@ -322,11 +363,11 @@ TEST_F(ConfigFile, LoadFailuresAndRepeatedLoads) {
     EXPECT_EQ(kel_bindings[2][0], KEL_UNUSED);
 }
 
-
 // Loads that cannot finish: what stopped them, and that the lines before
 // stay applied while nothing after is read.
 TEST_F(ConfigFile, LoadResultsOfStreams) {
-    const std::string text = "AXIS1 = KELK_w KELK_d KELK_s KELK_a\nB11 = KELK_l\nAXIS3 = KELK_k KELK_l KELK_j KELK_h\nC_BUTTON = KELK_c\n";
+    const std::string text =
+        "AXIS1 = KELK_w KELK_d KELK_s KELK_a\nB11 = KELK_l\nAXIS3 = KELK_k KELK_l KELK_j KELK_h\nC_BUTTON = KELK_c\n";
     const size_t second_line = text.find("B11");
     const struct {
         const char *name;
@@ -339,15 +380,16 @@ TEST_F(ConfigFile, LoadResultsOfStreams) {
     } cases[] = {
         {"read to the end", SIZE_MAX, false, kTwelveButtons, kThreeGroups, KEL_LOAD_OK, "",
          "buttons=20 groups=4 b11=KELK_l g0=KELK_w,KELK_d,KELK_s,KELK_a g2=KELK_k,KELK_l,KELK_j,KELK_h"},
-        {"a read error on the first byte", 0, false, kTwelveButtons, kThreeGroups, KEL_LOAD_UNREADABLE, "", ""},
-        {"a read error in the middle", second_line + 3, false, kTwelveButtons, kThreeGroups, KEL_LOAD_UNREADABLE, "",
-         "g0=KELK_w,KELK_d,KELK_s,KELK_a"},
+        {"a read error on the first byte", 0, false, kTwelveButtons, kThreeGroups,
+         KEL_LOAD_UNREADABLE, "", ""},
+        {"a read error in the middle", second_line + 3, false, kTwelveButtons, kThreeGroups,
+         KEL_LOAD_UNREADABLE, "", "g0=KELK_w,KELK_d,KELK_s,KELK_a"},
         {"a read error right after a line end", second_line, false, kTwelveButtons, kThreeGroups,
          KEL_LOAD_UNREADABLE, "", "g0=KELK_w,KELK_d,KELK_s,KELK_a"},
-        {"the user-button table cannot grow", SIZE_MAX, true, kTwelveButtons, kThreeGroups, KEL_LOAD_NO_MEMORY,
-         "Kelmor: out of memory\n", "g0=KELK_w,KELK_d,KELK_s,KELK_a"},
-        {"the group table cannot grow", SIZE_MAX, true, kel_default_button_names, kThreeGroups, KEL_LOAD_NO_MEMORY,
-         "Kelmor: out of memory\n", "g0=KELK_w,KELK_d,KELK_s,KELK_a"},
+        {"the user-button table cannot grow", SIZE_MAX, true, kTwelveButtons, kThreeGroups,
+         KEL_LOAD_NO_MEMORY, "Kelmor: out of memory\n", "g0=KELK_w,KELK_d,KELK_s,KELK_a"},
+        {"the group table cannot grow", SIZE_MAX, true, kel_default_button_names, kThreeGroups,
+         KEL_LOAD_NO_MEMORY, "Kelmor: out of memory\n", "g0=KELK_w,KELK_d,KELK_s,KELK_a"},
         {"no growth needed: no memory is asked for", SIZE_MAX, true, kel_default_button_names,
          kel_default_group_names, KEL_LOAD_OK, "", "b2=KELK_c g0=KELK_w,KELK_d,KELK_s,KELK_a"},
     };
@@ -358,7 +400,8 @@ TEST_F(ConfigFile, LoadResultsOfStreams) {
         in.state.fail_read_at = c.fail_read_at;
         int32_t result = 0;
         fail_allocations = c.no_memory;
-        const std::string printed = printed_by([&] { result = kel_read_config(in.rw(), c.buttons, c.groups); });
+        const std::string printed =
+            printed_by([&] { result = kel_read_config(in.rw(), c.buttons, c.groups); });
         fail_allocations = false;
         EXPECT_EQ(printed, c.printed);
         EXPECT_EQ(result, c.error == KEL_LOAD_OK ? 0 : -1);
@@ -395,7 +438,8 @@ TEST_F(ConfigFile, ShortNameListsAreReadWithoutAllocating) {
         list.push_back(nullptr);
         ASSERT_EQ(kel_init(), 0);
         ASSERT_EQ(kel_resize_buttons(c.names), 0);
-        TestStream in("N0 = KELK_a\nN9 = KELK_b\nAXIS1 = N0 N9 KELK_c KELK_d\nKELCONFIG_JOYSTICK0_THRESHOULD_UP=1\n");
+        TestStream in(
+            "N0 = KELK_a\nN9 = KELK_b\nAXIS1 = N0 N9 KELK_c KELK_d\nKELCONFIG_JOYSTICK0_THRESHOULD_UP=1\n");
         news = 0;
         counting_news = true;
         const int32_t result = kel_read_config(in.rw(), list.data(), kel_default_group_names);
@@ -422,19 +466,25 @@ TEST_F(ConfigFile, SaveLoadSaveIsByteIdentical) {
 
     ASSERT_EQ(kel_resize_buttons(23), 0);
     for (int32_t b = 0; b < 23; ++b) {
-        for (int k = 0; k <= b % KEL_MAX_BINDINGS; ++k) ASSERT_EQ(kel_add_binding(b, KELK_a - (b + k) % 26), 0);
+        for (int k = 0; k <= b % KEL_MAX_BINDINGS; ++k)
+            ASSERT_EQ(kel_add_binding(b, KELK_a - (b + k) % 26), 0);
         ASSERT_EQ(kel_set_binding(b, 0, b % 2 == 0 ? KELJ1_BUTTON0 + b % 20 : KELJ2_UP), 0);
     }
-    EXPECT_EQ(printed_by([] { EXPECT_EQ(kel_add_binding(3, -1), -1); }), "Kelmor: input code -1 has no name\n");
+    EXPECT_EQ(printed_by([] { EXPECT_EQ(kel_add_binding(3, -1), -1); }),
+              "Kelmor: input code -1 has no name\n");
     EXPECT_EQ(printed_by([] { EXPECT_EQ(kel_set_binding(4, 1, -298), -1); }),
               "Kelmor: input code -298 has no name\n");
     for (int32_t g = 0; g < 12; ++g)
-        kel_set_group(g, g % 3 == 0 ? g : KELK_UP, KELJ1_RIGHT - 30 * (g % 2), 22 - g, KELM_BUTTONLEFT - g % 5);
+        kel_set_group(g, g % 3 == 0 ? g : KELK_UP, KELJ1_RIGHT - 30 * (g % 2), 22 - g,
+                      KELM_BUTTONLEFT - g % 5);
     kel_set_threshold(1, 12345, KEL_DIR_LEFT);
     const std::string tables = changes();
 
     const fs::path path = dir_.path() / "key.conf";
-    EXPECT_EQ(printed_by([&] { EXPECT_EQ(kel_save_config(path.string().c_str(), buttons.data(), groups.data()), 0); }),
+    EXPECT_EQ(printed_by([&] {
+                  EXPECT_EQ(kel_save_config(path.string().c_str(), buttons.data(), groups.data()),
+                            0);
+              }),
               "");
     const std::string first = read_file(path);
     EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 23 + 12 + 8);
@@ -458,8 +508,10 @@ TEST_F(ConfigFile, TheFileOverTheGamesDefaults) {
     buttons.push_back(nullptr);
     const char *const groups[] = {"PLAYER1", "PLAYER2", nullptr};
     const fs::path path = dir_.path() / "key.conf";
-    write_file(path, "ACTION_0 = KELK_x\nACTION_22 = KELJ2_BUTTON3 KELK_END\nPLAYER2 = KELK_w KELK_d KELK_s KELK_a\n"
-                     "KELCONFIG_JOYSTICK0_THRESHOULD_UP=3000\n");
+    write_file(
+        path,
+        "ACTION_0 = KELK_x\nACTION_22 = KELJ2_BUTTON3 KELK_END\nPLAYER2 = KELK_w KELK_d KELK_s KELK_a\n"
+        "KELCONFIG_JOYSTICK0_THRESHOULD_UP=3000\n");
 
     ASSERT_EQ(kel_init(), 0);
     ASSERT_EQ(kel_resize_buttons(23), 0);
@@ -511,7 +563,8 @@ std::string split(const std::string &text) {
     std::string out;
     auto words = [&s] {
         std::string joined;
-        for (int k = 0; k < s.count; ++k) joined += (k > 0 ? " " : "") + std::string(s.words[k], s.lengths[k]);
+        for (int k = 0; k < s.count; ++k)
+            joined += (k > 0 ? " " : "") + std::string(s.words[k], s.lengths[k]);
         return joined;
     };
     for (unsigned char c : text) {
@@ -539,7 +592,8 @@ TEST(LineSplitter, LinesWordsAndLineNumbers) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(split(c.text), c.lines);
     }
-    EXPECT_EQ(split("ok\n\n" + std::string(255, 'w') + "\n"), "1:ok|2:|3:" + std::string(255, 'w') + "|");
+    EXPECT_EQ(split("ok\n\n" + std::string(255, 'w') + "\n"),
+              "1:ok|2:|3:" + std::string(255, 'w') + "|");
     EXPECT_EQ(split("ok\n\n" + std::string(256, 'w') + "\n"), "1:ok|2:|!3");
 }
 

@@ -62,8 +62,8 @@ TEST_F(ConfigFile, FailedSaveLeavesEverythingAsItWas) {
     const std::string full = written();
     const struct {
         const char *name;
-        const char *path;     // relative to the test directory
-        long long size_limit; // -1: none
+        const char *path;      // relative to the test directory
+        long long size_limit;  // -1: none
     } cases[] = {
         {"the directory does not exist", "missing/key.conf", -1},
         {"the path is a directory", "sub", -1},
@@ -86,8 +86,10 @@ TEST_F(ConfigFile, FailedSaveLeavesEverythingAsItWas) {
         int32_t result = 0;
         const std::string printed = printed_by([&] {
             std::unique_ptr<FileSizeLimit> limit;
-            if (c.size_limit >= 0) limit = std::make_unique<FileSizeLimit>(static_cast<rlim_t>(c.size_limit));
-            if (limit == nullptr || limit->ok()) result = kel_save_config_default_names(path.c_str());
+            if (c.size_limit >= 0)
+                limit = std::make_unique<FileSizeLimit>(static_cast<rlim_t>(c.size_limit));
+            if (limit == nullptr || limit->ok())
+                result = kel_save_config_default_names(path.c_str());
         });
         EXPECT_EQ(result, -1);
         EXPECT_EQ(printed, "");
@@ -105,7 +107,7 @@ std::map<std::string, std::string> listing(const fs::path &dir) {
     for (const auto &entry : fs::recursive_directory_iterator(dir)) {
         const std::string name = entry.path().lexically_relative(dir).string();
         const fs::file_status status = entry.symlink_status();
-        entries[name] = fs::is_symlink(status)     ? "link:" + fs::read_symlink(entry.path()).string()
+        entries[name] = fs::is_symlink(status) ? "link:" + fs::read_symlink(entry.path()).string()
                         : fs::is_regular_file(status) ? "file:" + read_file(entry.path())
                         : fs::is_directory(status)    ? "dir"
                         : fs::is_fifo(status)         ? "fifo"
@@ -126,10 +128,13 @@ TEST_F(ConfigFile, LoadTakesOnlyRegularFiles) {
     fs::create_symlink("loop", d / "loop");
     const LoadCase cases[] = {
         {"a regular file", (d / "key.conf").string(), KEL_LOAD_OK, "b0=KELK_z"},
-        {"a link to a link to a regular file", (d / "link-to-link").string(), KEL_LOAD_OK, "b0=KELK_z"},
+        {"a link to a link to a regular file", (d / "link-to-link").string(), KEL_LOAD_OK,
+         "b0=KELK_z"},
         {"nothing at the path", (d / "missing.conf").string(), KEL_LOAD_NO_FILE, ""},
-        {"a missing folder on the path", (d / "missing" / "key.conf").string(), KEL_LOAD_NO_FILE, ""},
-        {"a file where the path needs a folder", (d / "key.conf" / "key.conf").string(), KEL_LOAD_NO_FILE, ""},
+        {"a missing folder on the path", (d / "missing" / "key.conf").string(), KEL_LOAD_NO_FILE,
+         ""},
+        {"a file where the path needs a folder", (d / "key.conf" / "key.conf").string(),
+         KEL_LOAD_NO_FILE, ""},
         {"a dangling link", (d / "dangling").string(), KEL_LOAD_NO_FILE, ""},
         {"an empty path", "", KEL_LOAD_NO_FILE, ""},
         {"a directory", (d / "sub").string(), KEL_LOAD_UNREADABLE, ""},
@@ -163,14 +168,16 @@ TEST_F(ConfigFile, SaveFollowsLinksToTheFileTheyName) {
     for (bool unnamed : {true, false}) {
         kel_save_unnamed_temporary = unnamed;
         for (const auto &c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (unnamed ? ", unnamed temporary" : ", named temporary"));
+            SCOPED_TRACE(std::string(c.name) +
+                         (unnamed ? ", unnamed temporary" : ", named temporary"));
             const fs::path d = dir_.path() / "case";
             fs::remove_all(d);
             fs::create_directories(d / "real");
             fs::create_directories(d / "links");
             write_file(d / "real" / "key.conf", old_text);
             for (const auto &link : c.links) {
-                const std::string target = link.second[0] == '@' ? d.string() + link.second.substr(1) : link.second;
+                const std::string target =
+                    link.second[0] == '@' ? d.string() + link.second.substr(1) : link.second;
                 fs::create_symlink(target, d / "links" / link.first);
             }
             std::map<std::string, std::string> expected = listing(d);
@@ -245,8 +252,9 @@ TEST_F(ConfigFile, SaveKeepsWhatIsAtThePath) {
 
     fs::remove(d / "null");
     const std::map<std::string, std::string> expected = {
-        {"theirs.conf", "file:" + text}, {"linked.conf", "file:" + text}, {"other-name.conf", "file:" + text},
-        {"fifo", "fifo"}, {std::string(250, 'k'), "file:" + text},
+        {"theirs.conf", "file:" + text},         {"linked.conf", "file:" + text},
+        {"other-name.conf", "file:" + text},     {"fifo", "fifo"},
+        {std::string(250, 'k'), "file:" + text},
     };
     EXPECT_EQ(listing(d), expected);
 }
@@ -318,8 +326,9 @@ protected:
         const pid_t child = fork();
         if (child < 0) return -1;
         if (child == 0) {
-            execl(setpriv_.c_str(), setpriv_.c_str(), "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--",
-                  helper_.c_str(), path.c_str(), static_cast<char *>(nullptr));
+            execl(setpriv_.c_str(), setpriv_.c_str(), "--reuid=nobody", "--regid=nogroup",
+                  "--clear-groups", "--", helper_.c_str(), path.c_str(),
+                  static_cast<char *>(nullptr));
             _exit(127);
         }
         int status = 0;
@@ -353,15 +362,17 @@ TEST_F(ConfigFileAsNobody, SaveRespectsPermissions) {
         int status;  // of the helper: 0 saved, 1 refused
         bool same_inode;
     } cases[] = {
-        {"a read-only file of another user in the user's folder is refused", user, true, root, 0, 0644, 1, true},
-        {"a writable file in a folder the user cannot write is written in place", root, true, user, user_group,
-         0644, 0, true},
+        {"a read-only file of another user in the user's folder is refused", user, true, root, 0,
+         0644, 1, true},
+        {"a writable file in a folder the user cannot write is written in place", root, true, user,
+         user_group, 0644, 0, true},
         {"a writable file of another user keeps its owner", user, true, root, 0, 0666, 0, true},
-        {"the user's own file in the user's folder is replaced", user, true, user, user_group, 0600, 0, false},
-        {"the user's own file of a group the user is not in is written in place", user, true, user, root,
-         0640, 0, true},
-        {"a file the user cannot write in a folder the user cannot write is refused", root, true, root, 0, 0644,
-         1, true},
+        {"the user's own file in the user's folder is replaced", user, true, user, user_group, 0600,
+         0, false},
+        {"the user's own file of a group the user is not in is written in place", user, true, user,
+         root, 0640, 0, true},
+        {"a file the user cannot write in a folder the user cannot write is refused", root, true,
+         root, 0, 0644, 1, true},
         {"a new file in a folder the user cannot write is refused", root, false, 0, 0, 0, 1, true},
     };
     int n = 0;
@@ -370,7 +381,8 @@ TEST_F(ConfigFileAsNobody, SaveRespectsPermissions) {
         const fs::path folder = d / ("case" + std::to_string(n++));
         const fs::path path = folder / "key.conf";
         fs::create_directory(folder);
-        ASSERT_EQ(chown(folder.c_str(), c.folder_owner, c.folder_owner == user ? user_group : 0), 0);
+        ASSERT_EQ(chown(folder.c_str(), c.folder_owner, c.folder_owner == user ? user_group : 0),
+                  0);
         ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
         ino_t inode = 0;
         if (c.file) {

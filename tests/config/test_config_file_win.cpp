@@ -37,7 +37,9 @@ TEST_F(ConfigFile, SaveReplacesTheFileWholeAndKeepsItsAttributes) {
     ASSERT_TRUE(SetFileAttributesA(path.string().c_str(), FILE_ATTRIBUTE_HIDDEN));
     ASSERT_EQ(kel_init(), 0);
     kel_add_binding(0, KELK_q);
-    EXPECT_EQ(printed_by([&] { EXPECT_EQ(kel_save_config_default_names(path.string().c_str()), 0); }), "");
+    EXPECT_EQ(
+        printed_by([&] { EXPECT_EQ(kel_save_config_default_names(path.string().c_str()), 0); }),
+        "");
     EXPECT_EQ(read_file(path), "A_BUTTON = KELK_q\n" + kStartThresholds);
     EXPECT_NE(attributes_of(path) & FILE_ATTRIBUTE_HIDDEN, 0u);
     EXPECT_EQ(snapshot(dir_.path()).size(), 1u);  // nothing left beside it
@@ -50,7 +52,8 @@ TEST_F(ConfigFile, FailedSaveLeavesEverythingAsItWas) {
     const fs::path d = dir_.path();
     write_file(d / "key.conf", old_text);
     write_file(d / "read-only.conf", old_text);
-    ASSERT_TRUE(SetFileAttributesA((d / "read-only.conf").string().c_str(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_TRUE(
+        SetFileAttributesA((d / "read-only.conf").string().c_str(), FILE_ATTRIBUTE_READONLY));
     fs::create_directory(d / "sub");
     write_file(d / "sub" / "inside", "x");
     const auto before = snapshot(d);
@@ -63,7 +66,8 @@ TEST_F(ConfigFile, FailedSaveLeavesEverythingAsItWas) {
         {"the folder does not exist", "missing\\key.conf", 0},
         {"the path is a folder", "sub", 0},
         {"the file is read-only", "read-only.conf", 0},
-        {"the move fails: another handle does not share deletion", "key.conf", FILE_SHARE_READ | FILE_SHARE_WRITE},
+        {"the move fails: another handle does not share deletion", "key.conf",
+         FILE_SHARE_READ | FILE_SHARE_WRITE},
         {"nothing may open it for writing", "key.conf", FILE_SHARE_READ},
     };
     for (const auto &c : cases) {
@@ -76,7 +80,8 @@ TEST_F(ConfigFile, FailedSaveLeavesEverythingAsItWas) {
                 holder = std::make_unique<OpenElsewhere>(d / "key.conf", c.holder_share);
                 ASSERT_TRUE(holder->ok());
             }
-            EXPECT_EQ(printed_by([&] { result = kel_save_config_default_names(path.c_str()); }), "");
+            EXPECT_EQ(printed_by([&] { result = kel_save_config_default_names(path.c_str()); }),
+                      "");
         }
         EXPECT_EQ(result, -1);
         EXPECT_EQ(snapshot(d), before);  // the old file byte for byte, no temporary file
@@ -96,7 +101,8 @@ TEST_F(ConfigFile, FailedSaveLeavesEverythingAsItWas) {
 TEST_F(ConfigFile, SaveRewritesAHardLinkedFileInPlace) {
     const fs::path d = dir_.path();
     write_file(d / "key.conf", std::string(3000, '#') + "\n");
-    ASSERT_TRUE(CreateHardLinkA((d / "other.conf").string().c_str(), (d / "key.conf").string().c_str(), nullptr));
+    ASSERT_TRUE(CreateHardLinkA((d / "other.conf").string().c_str(),
+                                (d / "key.conf").string().c_str(), nullptr));
     kel_add_binding(0, KELK_q);
     EXPECT_EQ(kel_save_config_default_names((d / "key.conf").string().c_str()), 0);
     const std::string expected = "A_BUTTON = KELK_q\n" + kStartThresholds;
@@ -113,10 +119,12 @@ TEST_F(ConfigFile, LoadTakesOnlyRegularFiles) {
     fs::create_directory(d / "sub");
     const LoadCase cases[] = {
         {"a regular file", (d / "key.conf").string(), KEL_LOAD_OK, "b0=KELK_z"},
-        {"the same with forward slashes", (d / "key.conf").generic_string(), KEL_LOAD_OK, "b0=KELK_z"},
+        {"the same with forward slashes", (d / "key.conf").generic_string(), KEL_LOAD_OK,
+         "b0=KELK_z"},
         {"a hidden file", (d / "hidden.conf").string(), KEL_LOAD_OK, "b0=KELK_x"},
         {"a missing file", (d / "missing.conf").string(), KEL_LOAD_NO_FILE, ""},
-        {"a missing folder on the path", (d / "missing" / "key.conf").string(), KEL_LOAD_NO_FILE, ""},
+        {"a missing folder on the path", (d / "missing" / "key.conf").string(), KEL_LOAD_NO_FILE,
+         ""},
         {"a folder", (d / "sub").string(), KEL_LOAD_UNREADABLE, ""},
         {"a device", "NUL", KEL_LOAD_UNREADABLE, ""},
     };
@@ -125,8 +133,9 @@ TEST_F(ConfigFile, LoadTakesOnlyRegularFiles) {
 
 // Whether a read at offset through a handle of its own fails.
 bool locked_against_reads(const fs::path &path, DWORD offset) {
-    HANDLE h = CreateFileA(path.string().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileA(path.string().c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
     char byte;
     DWORD n = 0;
@@ -154,12 +163,13 @@ TEST_F(ConfigFile, ReadErrorsOfTheFileAreNotItsEnd) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         HANDLE holder = CreateFileA(path.string().c_str(), GENERIC_READ | GENERIC_WRITE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(holder, INVALID_HANDLE_VALUE);
         OVERLAPPED at{};
         at.Offset = c.locked_from;
-        ASSERT_TRUE(LockFileEx(holder, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 100000, 0, &at));
+        ASSERT_TRUE(LockFileEx(holder, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
+                               100000, 0, &at));
         if (!locked_against_reads(path, c.locked_from)) {
             UnlockFileEx(holder, 0, 100000, 0, &at);
             CloseHandle(holder);

@@ -62,13 +62,15 @@ TEST_F(KeepingSave, KeepsEveryLineOfOtherNamesByteForByte) {
         const char *tail;  // kept after it
         int32_t kept;
     } cases[] = {
-        {"only listed lines", "LEFT = KELK_LEFT\nKELCONFIG_JOYSTICK0_THRESHOULD_UP=100\nMOVE = KELK_w KELK_d KELK_s KELK_a\n", "",
-         "", 0},
+        {"only listed lines",
+         "LEFT = KELK_LEFT\nKELCONFIG_JOYSTICK0_THRESHOULD_UP=100\nMOVE = KELK_w KELK_d KELK_s KELK_a\n",
+         "", "", 0},
         {"other names in order, CR, comments and high bytes",
          "GRAB = KELK_g\r\nLEFT = KELK_LEFT\nPAUSE=KELK_p # pause \xe2\x86\x92 menu\n"
          "  \tMORE_GEMS KELK_m\n",
          "", "GRAB = KELK_g\r\nPAUSE=KELK_p # pause \xe2\x86\x92 menu\n  \tMORE_GEMS KELK_m\n", 3},
-        {"a last line without a line end gets one", "LEFT = KELK_LEFT\nLEVEL = KELK_l", "", "LEVEL = KELK_l\n", 1},
+        {"a last line without a line end gets one", "LEFT = KELK_LEFT\nLEVEL = KELK_l", "",
+         "LEVEL = KELK_l\n", 1},
         {"a lone word of another name", "START\n", "", "START\n", 1},
         {"comment lines are kept, empty lines and threshold lines are not",
          "# the game's keys\n\n   \nKELCONFIG_JOYSTICK0_THRESHOULD_UP=100\n#GRAB = KELK_g\n= # x\n",
@@ -77,8 +79,10 @@ TEST_F(KeepingSave, KeepsEveryLineOfOtherNamesByteForByte) {
         // of another name among them goes below, as every such line does.
         {"a comment block at the top",
          "# Player 1's keys\r\n  # do not share\nGRAB = KELK_g\n# before LEFT\nLEFT = KELK_LEFT\n# after LEFT\n",
-         "# Player 1's keys\r\n  # do not share\n# before LEFT\n", "GRAB = KELK_g\n# after LEFT\n", 5},
-        {"no rewritten line: every comment on top", "GRAB = KELK_g\n# grab\n", "# grab\n", "GRAB = KELK_g\n", 2},
+         "# Player 1's keys\r\n  # do not share\n# before LEFT\n", "GRAB = KELK_g\n# after LEFT\n",
+         5},
+        {"no rewritten line: every comment on top", "GRAB = KELK_g\n# grab\n", "# grab\n",
+         "GRAB = KELK_g\n", 2},
         {"case differs: another name", "left = KELK_a\n", "", "left = KELK_a\n", 1},
     };
     for (const auto &c : cases) {

@@ -23,8 +23,8 @@ TEST_F(SavePosix, ReplacedFileKeepsExactlyItsAttributesAndAcl) {
         {"a user attribute", "", "setfattr -n user.origin -v kept"},
         {"an ACL that admits one more user and shuts out the group", "",
          "chmod 0660 $F && setfacl -m u:nobody:rw,g::-"},
-        {"a folder's default ACL is not given to a file that had none", "setfacl -d -m u:nobody:rwx",
-         "setfacl -b"},
+        {"a folder's default ACL is not given to a file that had none",
+         "setfacl -d -m u:nobody:rwx", "setfacl -b"},
         {"a file's own ACL in a folder with another default ACL", "setfacl -d -m u:nobody:rwx",
          "setfacl -b $F && setfacl -m u:daemon:r,m::r"},
         {"a set-group-id mode", "", "chmod 2640"},
@@ -59,25 +59,28 @@ TEST_F(SavePosix, ReplacedFileKeepsExactlyItsAttributesAndAcl) {
 // to a program) cannot be renamed over: it is rewritten in place.  Without
 // /proc the file's own name is unknown, so the same.
 TEST_F(SavePosix, MountPointAndNoProcAreRewrittenInPlace) {
-    if (run("unshare -m true 2>/dev/null") != 0) GTEST_SKIP() << "skipped: no private mount namespace here";
+    if (run("unshare -m true 2>/dev/null") != 0)
+        GTEST_SKIP() << "skipped: no private mount namespace here";
     const fs::path f = folder("mounts");
     write_file(f / "source.conf", kOld);
     write_file(f / "key.conf", "under the mount\n");
-    EXPECT_EQ(run("unshare -m sh -c 'mount --bind " + (f / "source.conf").string() + " " + (f / "key.conf").string() +
-                  " && exec " + save_command(f / "key.conf") + "'"),
+    EXPECT_EQ(run("unshare -m sh -c 'mount --bind " + (f / "source.conf").string() + " " +
+                  (f / "key.conf").string() + " && exec " + save_command(f / "key.conf") + "'"),
               0);
-    EXPECT_EQ(read_file(f / "source.conf"), text_);      // written through the mount
+    EXPECT_EQ(read_file(f / "source.conf"), text_);  // written through the mount
     EXPECT_EQ(read_file(f / "key.conf"), "under the mount\n");
     EXPECT_EQ(snapshot(f).size(), 2u);  // no temporary left
 
     write_file(f / "key.conf", kOld);
     const ino_t inode = status_of(f / "key.conf").st_ino;
-    EXPECT_EQ(run("unshare -m sh -c 'umount -l /proc && exec " + save_command(f / "key.conf") + "'"), 0);
+    EXPECT_EQ(
+        run("unshare -m sh -c 'umount -l /proc && exec " + save_command(f / "key.conf") + "'"), 0);
     EXPECT_EQ(status_of(f / "key.conf").st_ino, inode);
     EXPECT_EQ(read_file(f / "key.conf"), text_);
     EXPECT_EQ(snapshot(f).size(), 2u);
     // A new file needs no name of its own to be made whole before it appears.
-    EXPECT_EQ(run("unshare -m sh -c 'umount -l /proc && exec " + save_command(f / "new.conf") + "'"), 0);
+    EXPECT_EQ(
+        run("unshare -m sh -c 'umount -l /proc && exec " + save_command(f / "new.conf") + "'"), 0);
     EXPECT_EQ(read_file(f / "new.conf"), text_);
     EXPECT_EQ(snapshot(f).size(), 3u);
 }
@@ -94,7 +97,8 @@ TEST_F(SavePosix, ProcFdLinksAreWrittenThrough) {
         {"/dev/stdout as a pipe", save_command("/dev/stdout") + " | cat > " + quoted(out)},
         {"/dev/stdout as the shell's file", save_command("/dev/stdout") + " > " + quoted(out)},
         {"/dev/fd/3 as the shell's file", save_command("/dev/fd/3") + " 3> " + quoted(out)},
-        {"/proc/self/fd/3 opened for appending", save_command("/proc/self/fd/3") + " 3>> " + quoted(out)},
+        {"/proc/self/fd/3 opened for appending",
+         save_command("/proc/self/fd/3") + " 3>> " + quoted(out)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,7 +115,8 @@ TEST_F(SavePosix, ProcFdLinksAreWrittenThrough) {
 // the file loads as the old text or as the new one, never as anything else.
 // A failed write is undone, and an undo that fails says so.
 TEST_F(SavePosix, InPlaceRewriteKilledAtEachStepLoadsOldOrNew) {
-    if (run("command -v strace >/dev/null") != 0) GTEST_SKIP() << "skipped: strace is not installed";
+    if (run("command -v strace >/dev/null") != 0)
+        GTEST_SKIP() << "skipped: strace is not installed";
     const std::string padded = text_ + std::string(kOld.size() - text_.size(), '\n');
     ASSERT_GT(kOld.size(), text_.size());
     const struct {
@@ -126,8 +131,9 @@ TEST_F(SavePosix, InPlaceRewriteKilledAtEachStepLoadsOldOrNew) {
         {"killed before the cut to length", "-e inject=ftruncate:signal=KILL", -1, padded, ""},
         {"the write fails", "-e inject=pwrite64:error=ENOSPC", 1, kOld, ""},
         {"the cut fails and the old text goes back", "-e inject=ftruncate:error=EIO", 1, kOld, ""},
-        {"the cut fails and so does the undo", "-e inject=ftruncate:error=EIO -e inject=pwrite64:error=EIO:when=2",
-         1, padded, "Kelmor: @ may hold part of a failed save: the old text could not be put back\n"},
+        {"the cut fails and so does the undo",
+         "-e inject=ftruncate:error=EIO -e inject=pwrite64:error=EIO:when=2", 1, padded,
+         "Kelmor: @ may hold part of a failed save: the old text could not be put back\n"},
     };
     const fs::path f = folder("inplace");
     const fs::path path = f / "key.conf";
@@ -137,8 +143,8 @@ TEST_F(SavePosix, InPlaceRewriteKilledAtEachStepLoadsOldOrNew) {
         fs::remove(f / "other.conf");
         write_file(path, kOld);
         fs::create_hard_link(path, f / "other.conf");
-        const int status = run(kStrace + std::string(c.inject) + " " + save_command(path) +
-                               " > " + quoted(printed));
+        const int status = run(kStrace + std::string(c.inject) + " " + save_command(path) + " > " +
+                               quoted(printed));
         if (c.status >= 0) {
             EXPECT_EQ(status, c.status);
         } else {
@@ -146,7 +152,8 @@ TEST_F(SavePosix, InPlaceRewriteKilledAtEachStepLoadsOldOrNew) {
         }
         EXPECT_EQ(read_file(path), c.contents);
         std::string message = c.printed;
-        if (const size_t at = message.find('@'); at != std::string::npos) message.replace(at, 1, path.string());
+        if (const size_t at = message.find('@'); at != std::string::npos)
+            message.replace(at, 1, path.string());
         EXPECT_EQ(read_file(printed), message);
         EXPECT_EQ(snapshot(f).size(), 2u);
         // What is there loads as one of the two texts.
@@ -161,7 +168,8 @@ TEST_F(SavePosix, InPlaceRewriteKilledAtEachStepLoadsOldOrNew) {
 // admit; a later save in the folder removes it once it is a minute old, and
 // nothing else of that name pattern.
 TEST_F(SavePosix, StraysOfKilledSavesArePrivateAndRemovedLater) {
-    if (run("command -v strace >/dev/null") != 0) GTEST_SKIP() << "skipped: strace is not installed";
+    if (run("command -v strace >/dev/null") != 0)
+        GTEST_SKIP() << "skipped: strace is not installed";
     const uid_t them = nobody_->pw_uid;
     const gid_t their_group = nogroup_->gr_gid;
     const struct {
@@ -221,7 +229,8 @@ TEST_F(SavePosix, StraysOfKilledSavesArePrivateAndRemovedLater) {
     write_file(f / ".kelAbc1234", "longer\n");
     write_file(f / ".kelAb-123", "other letters\n");
     write_file(f / "kelAbc123", "no dot\n");
-    for (const char *name : {".kelAbc123", ".kelDir456", ".kelLnk789", ".kelAbc1234", ".kelAb-123", "kelAbc123"})
+    for (const char *name :
+         {".kelAbc123", ".kelDir456", ".kelLnk789", ".kelAbc1234", ".kelAb-123", "kelAbc123"})
         age(f / name, 120);
     const auto before = snapshot(f);
     EXPECT_EQ(run(save_command(f / "key.conf")), 0);
@@ -234,12 +243,14 @@ TEST_F(SavePosix, StraysOfKilledSavesArePrivateAndRemovedLater) {
 // decides with the effective ids, a file whose owner or attributes the user
 // cannot give is rewritten in place.
 TEST_F(SavePosix, OrdinaryUserIsJudgedByEffectiveIdsAndKeepsWhatItCannotGive) {
-    if (run("command -v setpriv >/dev/null && command -v setfacl >/dev/null && command -v setfattr >/dev/null") != 0)
+    if (run("command -v setpriv >/dev/null && command -v setfacl >/dev/null && command -v setfattr >/dev/null") !=
+        0)
         GTEST_SKIP() << "skipped: setpriv, setfacl or setfattr is not installed";
     const group *games = getgrnam("games");
     if (games == nullptr) GTEST_SKIP() << "skipped: no group games";
     const std::string as_nobody = "setpriv --reuid=nobody --regid=nogroup --clear-groups ";
-    const std::string as_setgid_game = "setpriv --reuid=nobody --rgid=nogroup --egid=games --clear-groups ";
+    const std::string as_setgid_game =
+        "setpriv --reuid=nobody --rgid=nogroup --egid=games --clear-groups ";
     const struct {
         const char *name;
         const std::string *as;
@@ -248,18 +259,20 @@ TEST_F(SavePosix, OrdinaryUserIsJudgedByEffectiveIdsAndKeepsWhatItCannotGive) {
         int status;
         bool same_inode;
     } cases[] = {
-        {"a set-group-id program writes a file its effective group may write", &as_setgid_game, true,
-         "chgrp games $F && chmod 0664 $F", 0, true},
-        {"the same program without the group is refused", &as_nobody, true, "chgrp games $F && chmod 0664 $F", 1,
-         true},
+        {"a set-group-id program writes a file its effective group may write", &as_setgid_game,
+         true, "chgrp games $F && chmod 0664 $F", 0, true},
+        {"the same program without the group is refused", &as_nobody, true,
+         "chgrp games $F && chmod 0664 $F", 1, true},
         {"an ACL that admits the user to root's file: written in place, ACL kept", &as_nobody, true,
          "chmod 0600 $F && setfacl -m u:nobody:rw $F", 0, true},
-        {"an ACL that shuts the user out of a file of the user's group is refused", &as_nobody, true,
-         "chgrp nogroup $F && chmod 0664 $F && setfacl -m u:nobody:r $F", 1, true},
-        {"the user's own file with an attribute only root may set: written in place", &as_nobody, true,
-         "chown nobody:nogroup $F && chmod 0644 $F && setfattr -n security.kelmor -v kept $F", 0, true},
+        {"an ACL that shuts the user out of a file of the user's group is refused", &as_nobody,
+         true, "chgrp nogroup $F && chmod 0664 $F && setfacl -m u:nobody:r $F", 1, true},
+        {"the user's own file with an attribute only root may set: written in place", &as_nobody,
+         true, "chown nobody:nogroup $F && chmod 0644 $F && setfattr -n security.kelmor -v kept $F",
+         0, true},
         {"the user's own file with a user attribute is replaced", &as_nobody, true,
-         "chown nobody:nogroup $F && chmod 0644 $F && setfattr -n user.kelmor -v kept $F", 0, false},
+         "chown nobody:nogroup $F && chmod 0644 $F && setfattr -n user.kelmor -v kept $F", 0,
+         false},
         {"the user's own file in root's folder is written in place", &as_nobody, false,
          "chown nobody:nogroup $F && chmod 0644 $F", 0, true},
     };

@@ -12,7 +12,8 @@ namespace {
 const std::string kOldComment = std::string(600, '#') + "\n", kOldBinding = "B_BUTTON = KELK_x\n";
 const std::string kOld = kOldComment + kOldBinding;
 const std::string kRootsOwn = "root's own\n";
-const std::string kLong = "A_BUTTON = KELK_q KELK_w KELK_e KELK_r KELK_t KELK_y KELK_u KELK_i\n" + kStartThresholds;
+const std::string kLong =
+    "A_BUTTON = KELK_q KELK_w KELK_e KELK_r KELK_t KELK_y KELK_u KELK_i\n" + kStartThresholds;
 
 // A line of a keeping save's own button.
 std::string side(const char *name) { return std::string(name) + " = KELK_q\n"; }
@@ -25,8 +26,10 @@ class SaveRaces : public SavePosix {
 protected:
     // The helper at path, paused at step until resume() (the mark file is
     // the signal both ways); further helper options before the path.
-    std::string paused(const std::string &step, const std::string &options, const fs::path &path) const {
-        return quoted(helper_) + " --pause '" + step + "' " + quoted(mark()) + " " + options + " " + quoted(path);
+    std::string paused(const std::string &step, const std::string &options,
+                       const fs::path &path) const {
+        return quoted(helper_) + " --pause '" + step + "' " + quoted(mark()) + " " + options + " " +
+               quoted(path);
     }
     fs::path mark() const { return dir_.path() / "paused"; }
     void resume() const { fs::remove(mark()); }
@@ -35,7 +38,8 @@ protected:
     static std::set<std::string> others_in(const fs::path &folder, std::set<std::string> expected) {
         std::set<std::string> found;
         for (const auto &entry : fs::directory_iterator(folder))
-            if (expected.count(entry.path().filename().string()) == 0) found.insert(entry.path().filename().string());
+            if (expected.count(entry.path().filename().string()) == 0)
+                found.insert(entry.path().filename().string());
         return found;
     }
 };
@@ -67,9 +71,12 @@ TEST_F(SaveRaces, FolderSwappedForALinkAtEachStepChangesNoOtherFolder) {
         {"replace, named temporary", "temporary", "--named", "", true, false, 0},
         {"replace, named temporary", "taken over", "--named", "", true, false, 0},
         {"replace, named temporary", "closed", "--named", "", true, false, 0},
-        {"replace, the move fails after the swap", "closed", "", "renameat:error=EIO", true, false, 1},
-        {"replace, the naming fails after the swap", "written", "", "linkat:error=EIO", true, false, 1},
-        {"replace, named, the move fails", "closed", "--named", "renameat:error=EIO", true, false, 1},
+        {"replace, the move fails after the swap", "closed", "", "renameat:error=EIO", true, false,
+         1},
+        {"replace, the naming fails after the swap", "written", "", "linkat:error=EIO", true, false,
+         1},
+        {"replace, named, the move fails", "closed", "--named", "renameat:error=EIO", true, false,
+         1},
         {"in place", "locked", "", "", true, true, 0},
         {"in place", "read", "", "", true, true, 0},
         {"in place", "padded", "", "", true, true, 0},
@@ -107,8 +114,8 @@ TEST_F(SaveRaces, FolderSwappedForALinkAtEachStepChangesNoOtherFolder) {
         const std::string tracer = *c.inject != '\0' ? kStrace + "-e inject=" + c.inject + " " : "";
         Background save(tracer + paused(c.step, c.options, x / "f.conf"));
         ASSERT_TRUE(appears(mark())) << "the save did not reach the step";
-        ASSERT_EQ(run(as_nobody + "sh -c 'mv " + quoted(x) + " " + quoted(att / "x.real") + " && ln -s " +
-                      quoted(roots) + " " + quoted(x) + "'"),
+        ASSERT_EQ(run(as_nobody + "sh -c 'mv " + quoted(x) + " " + quoted(att / "x.real") +
+                      " && ln -s " + quoted(roots) + " " + quoted(x) + "'"),
                   0);
         resume();
         EXPECT_EQ(save.finish(), c.status);
@@ -151,20 +158,25 @@ TEST_F(SaveRaces, ASecondSaveWaitsForTheFirst) {
     } cases[] = {
         // Without the lock the second save's longer text would be cut at the
         // first one's length.
-        {"in place: the second waits for the first's cut", true, true, "padded", "", "--bindings 8", kLong},
-        {"in place: a keeping second reads the first's text", true, true, "read", "--buttons A_SIDE",
-         "--keep --buttons B_SIDE", side("B_SIDE") + kStartThresholds + side("A_SIDE")},
-        {"replace: a keeping second keeps the first's line", true, false, "folder", "--keep --buttons A_SIDE",
-         "--keep --buttons B_SIDE", over_old(side("B_SIDE") + kStartThresholds + side("A_SIDE"))},
-        {"replace: the game's save paused with its text written, the tool's keeping save after it", true, false,
-         "written", "", "--keep --buttons TOOL_SIDE", side("TOOL_SIDE") + kStartThresholds + side("A_BUTTON")},
-        {"replace: the tool's keeping save paused after its read, the game's save after it", true, false, "folder",
-         "--keep --buttons TOOL_SIDE", "", text_},
+        {"in place: the second waits for the first's cut", true, true, "padded", "", "--bindings 8",
+         kLong},
+        {"in place: a keeping second reads the first's text", true, true, "read",
+         "--buttons A_SIDE", "--keep --buttons B_SIDE",
+         side("B_SIDE") + kStartThresholds + side("A_SIDE")},
+        {"replace: a keeping second keeps the first's line", true, false, "folder",
+         "--keep --buttons A_SIDE", "--keep --buttons B_SIDE",
+         over_old(side("B_SIDE") + kStartThresholds + side("A_SIDE"))},
+        {"replace: the game's save paused with its text written, the tool's keeping save after it",
+         true, false, "written", "", "--keep --buttons TOOL_SIDE",
+         side("TOOL_SIDE") + kStartThresholds + side("A_BUTTON")},
+        {"replace: the tool's keeping save paused after its read, the game's save after it", true,
+         false, "folder", "--keep --buttons TOOL_SIDE", "", text_},
         // A first save finds no file to lock: the second first save puts its
         // file there, and the first one, finding it, saves over it as a
         // save of that file, keeping its line.
         {"first saves: the paused one saves after, over the other's file", false, false, "closed",
-         "--keep --buttons A_SIDE", "--keep --buttons B_SIDE", side("A_SIDE") + kStartThresholds + side("B_SIDE")},
+         "--keep --buttons A_SIDE", "--keep --buttons B_SIDE",
+         side("A_SIDE") + kStartThresholds + side("B_SIDE")},
     };
     int n = 0;
     for (const auto &c : cases) {
@@ -180,7 +192,8 @@ TEST_F(SaveRaces, ASecondSaveWaitsForTheFirst) {
         const fs::path printed = dir_.path() / "printed";
         Background first(paused(c.step, c.first, path));
         ASSERT_TRUE(appears(mark())) << "the first save did not reach the step";
-        Background second(quoted(helper_) + " " + c.second + " " + quoted(path) + " > " + quoted(printed));
+        Background second(quoted(helper_) + " " + c.second + " " + quoted(path) + " > " +
+                          quoted(printed));
         // A second save of a file waits; a first save has nothing to wait for.
         if (c.exists) {
             usleep(300 * 1000);
@@ -209,10 +222,11 @@ TEST_F(SaveRaces, AWaitOfMoreThanASecondFailsWithAMessage) {
         const fs::path printed = dir_.path() / "printed";
         Background first(paused(hard_linked ? "padded" : "written", "", path));
         ASSERT_TRUE(appears(mark()));
-        Background second(quoted(helper_) + " --bindings 8 " + quoted(path) + " > " + quoted(printed));
+        Background second(quoted(helper_) + " --bindings 8 " + quoted(path) + " > " +
+                          quoted(printed));
         EXPECT_EQ(second.finish(), 1);
-        EXPECT_EQ(read_file(printed),
-                  "Kelmor: cannot save " + path.string() + ": another save of it has not ended within a second\n");
+        EXPECT_EQ(read_file(printed), "Kelmor: cannot save " + path.string() +
+                                          ": another save of it has not ended within a second\n");
         resume();
         EXPECT_EQ(first.finish(), 0);
         EXPECT_EQ(read_file(path), text_);
@@ -235,14 +249,26 @@ TEST_F(SaveRaces, ManySavesAtOnceLeaveOneWholeText) {
     } cases[] = {
         {"replace", false, "", "--bindings 8", {kOld, text_, kLong}, {text_, kLong}},
         {"in place", true, "", "--bindings 8", {kOld, text_, kLong}, {text_, kLong}},
-        {"replace, keeping saves of two lists", false, "--keep --buttons A_SIDE", "--keep --buttons B_SIDE",
-         {kOld, over_old(a), over_old(b), over_old(a + side("B_SIDE")), over_old(b + side("A_SIDE"))},
+        {"replace, keeping saves of two lists",
+         false,
+         "--keep --buttons A_SIDE",
+         "--keep --buttons B_SIDE",
+         {kOld, over_old(a), over_old(b), over_old(a + side("B_SIDE")),
+          over_old(b + side("A_SIDE"))},
          {over_old(a + side("B_SIDE")), over_old(b + side("A_SIDE"))}},
-        {"in place, keeping saves of two lists", true, "--keep --buttons A_SIDE", "--keep --buttons B_SIDE",
-         {kOld, over_old(a), over_old(b), over_old(a + side("B_SIDE")), over_old(b + side("A_SIDE"))},
+        {"in place, keeping saves of two lists",
+         true,
+         "--keep --buttons A_SIDE",
+         "--keep --buttons B_SIDE",
+         {kOld, over_old(a), over_old(b), over_old(a + side("B_SIDE")),
+          over_old(b + side("A_SIDE"))},
          {over_old(a + side("B_SIDE")), over_old(b + side("A_SIDE"))}},
-        {"the game's save beside the tool's keeping save", false, "", "--keep --buttons TOOL_SIDE",
-         {kOld, text_, over_old(tool), tool + side("A_BUTTON")}, {text_, tool + side("A_BUTTON")}},
+        {"the game's save beside the tool's keeping save",
+         false,
+         "",
+         "--keep --buttons TOOL_SIDE",
+         {kOld, text_, over_old(tool), tool + side("A_BUTTON")},
+         {text_, tool + side("A_BUTTON")}},
     };
     int n = 0;
     for (const auto &c : cases) {

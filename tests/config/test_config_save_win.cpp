@@ -17,7 +17,8 @@ namespace {
 
 std::wstring wide(const std::string &utf8) {
     std::wstring out(utf8.size() + 1, L'\0');
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, &out[0], static_cast<int>(out.size()));
+    const int n =
+        MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, &out[0], static_cast<int>(out.size()));
     out.resize(n > 0 ? static_cast<size_t>(n) - 1 : 0);
     return out;
 }
@@ -28,8 +29,8 @@ std::string utf8_path(const fs::path &dir, const std::string &rest) {
 }
 
 std::string contents_of(const std::string &utf8) {
-    HANDLE h = CreateFileW((L"\\\\?\\" + wide(utf8)).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileW((L"\\\\?\\" + wide(utf8)).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return "<cannot open>";
     std::string text;
     char buffer[4096];
@@ -94,7 +95,8 @@ TEST_F(ConfigFile, InPlaceRewriteLeavesNoOldTail) {
     const fs::path d = dir_.path();
     const std::string old_text = std::string(3000, '#') + "\nB_BUTTON = KELK_x\n";
     write_file(d / "key.conf", old_text);
-    ASSERT_TRUE(CreateHardLinkA((d / "other.conf").string().c_str(), (d / "key.conf").string().c_str(), nullptr));
+    ASSERT_TRUE(CreateHardLinkA((d / "other.conf").string().c_str(),
+                                (d / "key.conf").string().c_str(), nullptr));
     kel_add_binding(0, KELK_q);
     EXPECT_EQ(kel_save_config_default_names((d / "key.conf").string().c_str()), 0);
     EXPECT_EQ(read_file(d / "other.conf"), written());
@@ -114,7 +116,8 @@ TEST_F(ConfigFile, SaveThroughALinkWritesItsTarget) {
                                  SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE))
             GTEST_SKIP() << "skipped: no symbolic links here (error " << GetLastError() << ")";
         if (GetFileAttributesW(link.wstring().c_str()) == INVALID_FILE_ATTRIBUTES)
-            GTEST_SKIP() << "skipped: a link whose target is missing is not shown here (Wine hides it)";
+            GTEST_SKIP()
+                << "skipped: a link whose target is missing is not shown here (Wine hides it)";
         EXPECT_EQ(kel_save_config_default_names(link.string().c_str()), 0);
         EXPECT_EQ(read_file(target), written());
         EXPECT_NE(GetFileAttributesW(link.wstring().c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
@@ -122,8 +125,8 @@ TEST_F(ConfigFile, SaveThroughALinkWritesItsTarget) {
 }
 
 void set_age(const fs::path &path, int seconds) {
-    HANDLE h = CreateFileW(path.wstring().c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE h = CreateFileW(path.wstring().c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     FILETIME now;
     GetSystemTimeAsFileTime(&now);
@@ -217,7 +220,8 @@ TEST_F(ConfigFile, SaveHoldsItsFolderAndASecondSaveWaits) {
                 EXPECT_EQ(SDL_RWread(stream, first, 1, 3), 3);
                 SDL_RWclose(stream);
                 waiting = std::thread([&] {
-                    second = kel_save_config_keeping(path.c_str(), kSideB, kel_default_group_names, nullptr);
+                    second = kel_save_config_keeping(path.c_str(), kSideB, kel_default_group_names,
+                                                     nullptr);
                     second_done = true;
                 });
                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -244,7 +248,8 @@ TEST_F(ConfigFile, SecondSavesThatCannotWaitAndFirstSavesAtOnce) {
         const PauseAt pause("written", [&] {
             int32_t result = 0;
             EXPECT_EQ(printed_by([&] { result = kel_save_config_default_names(path.c_str()); }),
-                      "Kelmor: cannot save " + path + ": another save of it has not ended within a second\n");
+                      "Kelmor: cannot save " + path +
+                          ": another save of it has not ended within a second\n");
             EXPECT_EQ(result, -1);
         });
         EXPECT_EQ(kel_save_config(path.c_str(), kSideA, kel_default_group_names), 0);
@@ -254,9 +259,12 @@ TEST_F(ConfigFile, SecondSavesThatCannotWaitAndFirstSavesAtOnce) {
     const std::string fresh = (d / "fresh.conf").string();
     {
         const PauseAt pause("closed", [&] {
-            EXPECT_EQ(kel_save_config_keeping(fresh.c_str(), kSideB, kel_default_group_names, nullptr), 0);
+            EXPECT_EQ(
+                kel_save_config_keeping(fresh.c_str(), kSideB, kel_default_group_names, nullptr),
+                0);
         });
-        EXPECT_EQ(kel_save_config_keeping(fresh.c_str(), kSideA, kel_default_group_names, nullptr), 0);
+        EXPECT_EQ(kel_save_config_keeping(fresh.c_str(), kSideA, kel_default_group_names, nullptr),
+                  0);
     }
     EXPECT_EQ(read_file(fresh), "A_SIDE = KELK_q\n" + kStartThresholds + "B_SIDE = KELK_q\n");
     EXPECT_EQ(snapshot(d).size(), 2u);

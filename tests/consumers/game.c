@@ -16,7 +16,8 @@ int main(int argc, char **argv) {
 
 #ifdef GAME_EXPECTED_VERSION
     /* The header found must be the one of the package found. */
-    if (strcmp(KELMOR_VERSION, GAME_EXPECTED_VERSION) != 0) return fail("header of another version");
+    if (strcmp(KELMOR_VERSION, GAME_EXPECTED_VERSION) != 0)
+        return fail("header of another version");
 #endif
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail("SDL_Init failed");
     if (!SDL_SetVideoMode(64, 64, 32, 0)) return fail("SDL_SetVideoMode failed");

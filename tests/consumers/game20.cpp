@@ -33,7 +33,8 @@ int main() {
     kel_update();
     if (!kel_held(KELE_QUIT) || kel_group_state(1) != 0) return fail("wrong state after update");
 
-    std::printf("game20: Kelmor %s, %s\n", KELMOR_VERSION, kel_direction_names[KEL_DIR_UP | KEL_DIR_LEFT]);
+    std::printf("game20: Kelmor %s, %s\n", KELMOR_VERSION,
+                kel_direction_names[KEL_DIR_UP | KEL_DIR_LEFT]);
     SDL_Quit();
     return 0;
 }

@@ -78,7 +78,8 @@ TEST_F(ConfigFormatDoc, EveryCodeBlockIsAnExampleFile) {
         shown.insert(fs::path(file).filename().string());
     }
     for (const auto &entry : fs::directory_iterator(kExamples))
-        EXPECT_EQ(shown.count(entry.path().filename().string()), 1u) << entry.path() << " is not on the page";
+        EXPECT_EQ(shown.count(entry.path().filename().string()), 1u)
+            << entry.path() << " is not on the page";
 }
 
 TEST_F(ConfigFormatDoc, ExamplesLoadAndSaveAsThePageSays) {
@@ -108,7 +109,8 @@ TEST_F(ConfigFormatDoc, ExamplesLoadAndSaveAsThePageSays) {
         ASSERT_EQ(kel_init(), 0);
         const std::string input = (kExamples / c.file).string();
         int32_t result = 0;
-        EXPECT_EQ(printed_by([&] { result = kel_load_config_default_names(input.c_str()); }), c.printed);
+        EXPECT_EQ(printed_by([&] { result = kel_load_config_default_names(input.c_str()); }),
+                  c.printed);
         EXPECT_EQ(result, c.result);
 
         const std::string saved = (dir_ / "key.conf").string();
@@ -118,12 +120,14 @@ TEST_F(ConfigFormatDoc, ExamplesLoadAndSaveAsThePageSays) {
 
         // The canonical form reads back to the same tables.
         ASSERT_EQ(kel_init(), 0);
-        EXPECT_EQ(printed_by([&] { EXPECT_EQ(kel_load_config_default_names(saved.c_str()), 0); }), "");
+        EXPECT_EQ(printed_by([&] { EXPECT_EQ(kel_load_config_default_names(saved.c_str()), 0); }),
+                  "");
         ASSERT_EQ(kel_save_config_default_names(saved.c_str()), 0);
         EXPECT_EQ(read_file(saved), canonical);
     }
     for (const auto &entry : fs::directory_iterator(kExamples))
-        EXPECT_EQ(covered.count(entry.path().filename().string()), 1u) << entry.path() << " is not loaded";
+        EXPECT_EQ(covered.count(entry.path().filename().string()), 1u)
+            << entry.path() << " is not loaded";
 }
 
 }  // namespace

@@ -46,7 +46,8 @@ std::vector<Block> code_blocks(const std::string &page) {
             continue;
         }
         Block block{kind, path, "", number};
-        while (std::getline(in, line) && (++number, line.rfind("```", 0) != 0)) block.text += line + "\n";
+        while (std::getline(in, line) && (++number, line.rfind("```", 0) != 0))
+            block.text += line + "\n";
         blocks.push_back(block);
         kind.clear();
         path.clear();
@@ -102,13 +103,15 @@ TEST(GuideDoc, EveryCodeBlockShowsAnExampleFile) {
     ASSERT_FALSE(blocks.empty());
     for (const Block &block : blocks) {
         SCOPED_TRACE("docs/guide.md line " + std::to_string(block.line) + ": " + block.path);
-        ASSERT_NE(block.kind, "") << "a code block without a <!-- file: ... --> or <!-- excerpt: ... --> line";
+        ASSERT_NE(block.kind, "")
+            << "a code block without a <!-- file: ... --> or <!-- excerpt: ... --> line";
         EXPECT_EQ(block.path.rfind("examples/", 0), 0u) << "examples live under examples/";
         const fs::path source = kRoot / block.path;
         ASSERT_TRUE(fs::is_regular_file(source)) << "no such file";
         EXPECT_TRUE(shows(block.kind, block.text, read_file(source)))
             << "the block is not " << (block.kind == "file" ? "the file" : "an excerpt of the file")
-            << ":\n" << block.text;
+            << ":\n"
+            << block.text;
     }
 }
 

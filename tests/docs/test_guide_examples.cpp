@@ -25,7 +25,8 @@ const fs::path kRoot = KEL_SOURCE_ROOT;
 
 std::vector<int16_t> row(int32_t button) {
     std::vector<int16_t> r;
-    for (int i = 0; i < KEL_MAX_BINDINGS && kel_bindings[button][i] != KEL_UNUSED; ++i) r.push_back(kel_bindings[button][i]);
+    for (int i = 0; i < KEL_MAX_BINDINGS && kel_bindings[button][i] != KEL_UNUSED; ++i)
+        r.push_back(kel_bindings[button][i]);
     return r;
 }
 
@@ -46,7 +47,8 @@ protected:
 
     // One frame with exactly these keys down.
     static void frame(std::vector<SDLKey> keys) {
-        for (int key = 0; key < SDLK_LAST; ++key) fake_sdl::set_key(static_cast<SDLKey>(key), false);
+        for (int key = 0; key < SDLK_LAST; ++key)
+            fake_sdl::set_key(static_cast<SDLKey>(key), false);
         for (SDLKey key : keys) fake_sdl::set_key(key, true);
         kel_update();
     }
@@ -149,8 +151,8 @@ TEST_F(GuideGame, TheDefaultsFileHoldsTheGamesDefaults) {
     const fs::path from_code = dir_ / "code.conf", from_file = dir_ / "file.conf";
     ASSERT_EQ(controls_save(from_code.string().c_str()), 0);
     ASSERT_EQ(controls_start(), 0);
-    ASSERT_EQ(kel_load_config((kRoot / "examples/guide/game.defaults.conf").string().c_str(), game_button_names,
-                              game_group_names),
+    ASSERT_EQ(kel_load_config((kRoot / "examples/guide/game.defaults.conf").string().c_str(),
+                              game_button_names, game_group_names),
               0);
     ASSERT_EQ(controls_save(from_file.string().c_str()), 0);
     EXPECT_EQ(read_file(from_file), read_file(from_code));
@@ -171,7 +173,8 @@ TEST_F(GuideGame, AFileThatCannotBeLoadedGivesTheDefaultsAlone) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path.string());
         ASSERT_EQ(controls_start(), 0);
-        EXPECT_EQ(printed_by([&] { EXPECT_EQ(controls_load(c.path.string().c_str()), -1); }), c.printed);
+        EXPECT_EQ(printed_by([&] { EXPECT_EQ(controls_load(c.path.string().c_str()), -1); }),
+                  c.printed);
         EXPECT_EQ(row(GAME_JUMP), (std::vector<int16_t>{KELK_SPACE, KELJ1_BUTTON0}));
         EXPECT_EQ(row(GAME_FIRE), (std::vector<int16_t>{KELK_LCTRL, KELJ1_BUTTON1}));
         EXPECT_EQ(row(GAME_ZOOM_OUT), (std::vector<int16_t>{KELK_MINUS, KELJ1_BUTTON5}));
@@ -196,7 +199,7 @@ TEST_F(GuideGame, CalibrationSetsHalfWayThresholdsOnSidesThatMoved) {
     EXPECT_EQ(kel_pos_threshold[0][0], 15500);  // right: half way from 1000 to 30000
     EXPECT_EQ(kel_neg_threshold[0][1], 8192);   // up and down moved too little
     EXPECT_EQ(kel_pos_threshold[0][1], 8192);
-    EXPECT_EQ(kel_pos_threshold[1][0], 8192);   // the other joystick untouched
+    EXPECT_EQ(kel_pos_threshold[1][0], 8192);  // the other joystick untouched
 
     fake_sdl::set_axis(0, 0, -20000);
     kel_update();
@@ -215,20 +218,50 @@ TEST_F(GuideGame, RebindingScreenBindsTheInputPressedNext) {
         std::vector<int16_t> jump, fire, up;
         std::string printed;
     } cases[] = {
-        {"a new key", GAME_JUMP, 0, {SDLK_x}, SDL_HAT_CENTERED,
-         {KELK_x, KELJ1_BUTTON0}, {KELK_LCTRL, KELJ1_BUTTON1}, {KELK_UP, KELJ1_UP},
+        {"a new key",
+         GAME_JUMP,
+         0,
+         {SDLK_x},
+         SDL_HAT_CENTERED,
+         {KELK_x, KELJ1_BUTTON0},
+         {KELK_LCTRL, KELJ1_BUTTON1},
+         {KELK_UP, KELJ1_UP},
          "JUMP = KELK_x KELJ1_BUTTON0\n"},
-        {"a key another button had", GAME_JUMP, 1, {SDLK_LCTRL}, SDL_HAT_CENTERED,
-         {KELK_SPACE, KELK_LCTRL}, {KELJ1_BUTTON1}, {KELK_UP, KELJ1_UP},
+        {"a key another button had",
+         GAME_JUMP,
+         1,
+         {SDLK_LCTRL},
+         SDL_HAT_CENTERED,
+         {KELK_SPACE, KELK_LCTRL},
+         {KELJ1_BUTTON1},
+         {KELK_UP, KELJ1_UP},
          "JUMP = KELK_SPACE KELK_LCTRL\n"},
-        {"past the end adds", GAME_FIRE, 7, {SDLK_f}, SDL_HAT_CENTERED,
-         {KELK_SPACE, KELJ1_BUTTON0}, {KELK_LCTRL, KELJ1_BUTTON1, KELK_f}, {KELK_UP, KELJ1_UP},
+        {"past the end adds",
+         GAME_FIRE,
+         7,
+         {SDLK_f},
+         SDL_HAT_CENTERED,
+         {KELK_SPACE, KELJ1_BUTTON0},
+         {KELK_LCTRL, KELJ1_BUTTON1, KELK_f},
+         {KELK_UP, KELJ1_UP},
          "FIRE = KELK_LCTRL KELJ1_BUTTON1 KELK_f\n"},
-        {"a D-pad reported as a hat", GAME_JUMP, 0, {}, SDL_HAT_UP,
-         {KELJ1_UP, KELJ1_BUTTON0}, {KELK_LCTRL, KELJ1_BUTTON1}, {KELK_UP},
+        {"a D-pad reported as a hat",
+         GAME_JUMP,
+         0,
+         {},
+         SDL_HAT_UP,
+         {KELJ1_UP, KELJ1_BUTTON0},
+         {KELK_LCTRL, KELJ1_BUTTON1},
+         {KELK_UP},
          "JUMP = KELJ1_UP KELJ1_BUTTON0\n"},
-        {"escape", GAME_JUMP, 0, {SDLK_ESCAPE}, SDL_HAT_CENTERED,
-         {KELK_SPACE, KELJ1_BUTTON0}, {KELK_LCTRL, KELJ1_BUTTON1}, {KELK_UP, KELJ1_UP},
+        {"escape",
+         GAME_JUMP,
+         0,
+         {SDLK_ESCAPE},
+         SDL_HAT_CENTERED,
+         {KELK_SPACE, KELJ1_BUTTON0},
+         {KELK_LCTRL, KELJ1_BUTTON1},
+         {KELK_UP, KELJ1_UP},
          "JUMP = KELK_SPACE KELJ1_BUTTON0 unchanged\n"},
     };
     for (const Case &c : cases) {
@@ -274,7 +307,10 @@ TEST_F(GuideGame, NameEntryTakesEveryCharacterTyped) {
     EXPECT_EQ(printed_by([&] { name_entry_start(&entry); }), "Type your name, then Return\n");
     EXPECT_EQ(SDL_EnableUNICODE(-1), 1);
     // Five characters in one frame, a two-byte one taken back by Backspace.
-    for (auto [sym, c] : {std::pair{SDLK_k, u'K'}, {SDLK_e, u'\u00e9'}, {SDLK_BACKSPACE, u'\b'}, {SDLK_e, u'e'},
+    for (auto [sym, c] : {std::pair{SDLK_k, u'K'},
+                          {SDLK_e, u'\u00e9'},
+                          {SDLK_BACKSPACE, u'\b'},
+                          {SDLK_e, u'e'},
                           {SDLK_l, u'l'}})
         ASSERT_NO_FATAL_FAILURE(type(sym, static_cast<Uint16>(c)));
     kel_update();

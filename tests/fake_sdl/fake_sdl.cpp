@@ -101,7 +101,8 @@ namespace fake_sdl {
 
 void reset() {
     std::memset(&devices, 0, sizeof devices);
-    for (int p = 0; p < kMaxJoysticks; ++p) std::snprintf(devices.pads[p].name, 64, "fake joystick %d", p);
+    for (int p = 0; p < kMaxJoysticks; ++p)
+        std::snprintf(devices.pads[p].name, 64, "fake joystick %d", p);
     devices.noted_pad[0] = devices.noted_pad[1] = -1;
 }
 
@@ -160,7 +161,8 @@ void make_restart_fail(bool fail) { devices.restart_fails = fail; }
 int stale_uses() { return devices.stale_uses; }
 
 void set_axis(int pad, int axis, Sint16 value) {
-    if (in_range(pad, kMaxJoysticks) && in_range(axis, kMaxAxes)) devices.pads[pad].axes[axis] = value;
+    if (in_range(pad, kMaxJoysticks) && in_range(axis, kMaxAxes))
+        devices.pads[pad].axes[axis] = value;
 }
 
 void set_button_count(int pad, int count) {
@@ -177,7 +179,8 @@ void set_hat_count(int pad, int count) {
 }
 
 void set_hat(int pad, int hat, Uint8 position) {
-    if (in_range(pad, kMaxJoysticks) && in_range(hat, kMaxHats)) devices.pads[pad].hats[hat] = position;
+    if (in_range(pad, kMaxJoysticks) && in_range(hat, kMaxHats))
+        devices.pads[pad].hats[hat] = position;
 }
 
 void set_key(SDLKey key, bool down) {
@@ -195,7 +198,9 @@ bool deliver_repeat(const SDL_Event &event) {
 }
 
 // The pad of SDL's device `which`, -1 for none.
-int pad_at(int which) { return in_range(which, devices.device_count) ? devices.devices[which].pad : -1; }
+int pad_at(int which) {
+    return in_range(which, devices.device_count) ? devices.devices[which].pad : -1;
+}
 
 bool deliver(const SDL_Event &event) {
     switch (event.type) {
@@ -218,7 +223,8 @@ bool deliver(const SDL_Event &event) {
         break;
     case SDL_JOYBUTTONDOWN:
     case SDL_JOYBUTTONUP:
-        set_button(pad_at(event.jbutton.which), event.jbutton.button, event.type == SDL_JOYBUTTONDOWN);
+        set_button(pad_at(event.jbutton.which), event.jbutton.button,
+                   event.type == SDL_JOYBUTTONDOWN);
         break;
     case SDL_JOYAXISMOTION:
         set_axis(pad_at(event.jaxis.which), event.jaxis.axis, event.jaxis.value);
@@ -230,7 +236,8 @@ bool deliver(const SDL_Event &event) {
         break;
     }
     const bool queued = deliver_repeat(event);
-    if (event.type == SDL_ACTIVEEVENT && event.active.gain == 0 && (event.active.state & SDL_APPINPUTFOCUS) != 0)
+    if (event.type == SDL_ACTIVEEVENT && event.active.gain == 0 &&
+        (event.active.state & SDL_APPINPUTFOCUS) != 0)
         std::memset(devices.keys, 0, sizeof devices.keys);
     return queued;
 }

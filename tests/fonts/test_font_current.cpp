@@ -9,7 +9,8 @@ namespace {
 
 // A path far beyond the old 260-byte buffer, through discovery and SDL_ttf.
 TEST(FindFonts, HandlesLongPaths) {
-    if (!kSearchWalksSubfolders) GTEST_SKIP() << "the long path needs nested folders, which this search does not walk";
+    if (!kSearchWalksSubfolders)
+        GTEST_SKIP() << "the long path needs nested folders, which this search does not walk";
     TempDir tmp;
     ASSERT_TRUE(tmp.ok());
     std::string path = tmp.path();

@@ -24,9 +24,9 @@ TEST(FontIter, WalksTreesInSortedOrderAndYieldsEachFileOnce) {
         const char *name;
         bool yielded;
     } files[] = {
-        {"a.ttf", true},   {"B.TTF", true},    {"c.ttc", true},    {"d.otf", false},
-        {"e.tt", true},    {"f.TtF.bak", true}, {"gttf", false},   {"h.t.tf", false},
-        {"i.ftt", false},  {"j.ttf/k.ttf", true}, {"sub/deep/l.ttf", true},
+        {"a.ttf", true},  {"B.TTF", true},       {"c.ttc", true},          {"d.otf", false},
+        {"e.tt", true},   {"f.TtF.bak", true},   {"gttf", false},          {"h.t.tf", false},
+        {"i.ftt", false}, {"j.ttf/k.ttf", true}, {"sub/deep/l.ttf", true},
     };
     for (const Entry &f : files) {
         fs::create_directories(fs::path(root + "/" + f.name).parent_path());
@@ -34,12 +34,12 @@ TEST(FontIter, WalksTreesInSortedOrderAndYieldsEachFileOnce) {
         ASSERT_NE(file, nullptr) << f.name;
         std::fclose(file);
     }
-    fs::create_symlink("../a.ttf", root + "/sub/link.ttf");          // a.ttf again
-    fs::create_symlink("deep/l.ttf", root + "/sub/zz.ttf");          // l.ttf again
+    fs::create_symlink("../a.ttf", root + "/sub/link.ttf");  // a.ttf again
+    fs::create_symlink("deep/l.ttf", root + "/sub/zz.ttf");  // l.ttf again
     fs::create_symlink("missing.ttf", root + "/dangling.ttf");
-    fs::create_directory_symlink(".", root + "/loop");               // root again
-    ASSERT_EQ(mkfifo((root + "/pipe.ttf").c_str(), 0600), 0);        // would block a reader
-    fs::create_directory_symlink(root, tmp / "again");               // the whole tree again
+    fs::create_directory_symlink(".", root + "/loop");         // root again
+    ASSERT_EQ(mkfifo((root + "/pipe.ttf").c_str(), 0600), 0);  // would block a reader
+    fs::create_directory_symlink(root, tmp / "again");         // the whole tree again
 
     std::vector<std::string> expected;
     for (const Entry &f : files)

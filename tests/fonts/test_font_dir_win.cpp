@@ -47,8 +47,8 @@ TEST(FontIter, ListsTheFolderItselfByTheWildcardInNameOrder) {
         const char *name;
         bool yielded;
     } files[] = {
-        {"a.ttf", true},  {"B.TTF", true},   {"c.ttc", true},  {"d.otf", false},
-        {"e.tt", true},   {"f.TtF.bak", true}, {"gttf", false}, {"h.t.tf", false},
+        {"a.ttf", true},  {"B.TTF", true},        {"c.ttc", true}, {"d.otf", false},
+        {"e.tt", true},   {"f.TtF.bak", true},    {"gttf", false}, {"h.t.tf", false},
         {"i.ftt", false}, {"j.ttf/k.ttf", false},
     };
     for (const Entry &f : files) {
@@ -135,13 +135,14 @@ TEST(FindFonts, FindsFixturesInTheSystemFolderThenThePerUserOne) {
     ASSERT_EQ(font_dir(dirs), 1);
     ASSERT_EQ(dirs.size(), 2u);
     for (const std::string &dir : dirs)
-        if (holds_font_files(dir)) GTEST_SKIP() << dir << " holds fonts already (a fresh Wine prefix has none)";
+        if (holds_font_files(dir))
+            GTEST_SKIP() << dir << " holds fonts already (a fresh Wine prefix has none)";
 
     struct Placed {
-        int folder;              // 0 the system folder, 1 the per-user one
-        const char *fixture;     // of fixtures/faces
-        const char *name;        // the name it gets there
-        const char *listed_as;   // family name in font_list, null when not listed
+        int folder;             // 0 the system folder, 1 the per-user one
+        const char *fixture;    // of fixtures/faces
+        const char *name;       // the name it gets there
+        const char *listed_as;  // family name in font_list, null when not listed
     } fonts[] = {
         {0, "jp.ttf", "kel-b.ttf", "Kel Japanese"},
         {0, "no_jp.ttf", "kel-a.ttf", nullptr},

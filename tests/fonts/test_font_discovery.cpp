@@ -11,13 +11,13 @@ namespace {
 // Every file of fixtures/faces, in sorted path order, which is also the
 // order in which the accepted ones are listed.
 struct FaceCase {
-    const char *file;         // relative to fixtures/faces
-    bool opens;               // FreeType opens face 0
-    bool sfnt;                // ... as an SFNT face
-    const char *ft_family;    // FreeType's family_name, null for none
-    int japanese;             // is_japanese_font
-    const char *listed_as;    // family name in font_list, null when not listed
-    bool in_subfolder;        // listed only where the search walks subfolders
+    const char *file;       // relative to fixtures/faces
+    bool opens;             // FreeType opens face 0
+    bool sfnt;              // ... as an SFNT face
+    const char *ft_family;  // FreeType's family_name, null for none
+    int japanese;           // is_japanese_font
+    const char *listed_as;  // family name in font_list, null when not listed
+    bool in_subfolder;      // listed only where the search walks subfolders
 };
 
 const FaceCase face_cases[] = {
@@ -40,8 +40,8 @@ TEST(FaceTest, JudgesEachFixture) {
     for (const FaceCase &c : face_cases) {
         SCOPED_TRACE(c.file);
         FT_Face face;
-        const bool opened = FT_New_Face(library, fixture(std::string("faces/") + c.file).c_str(), 0,
-                                        &face) == 0;
+        const bool opened =
+            FT_New_Face(library, fixture(std::string("faces/") + c.file).c_str(), 0, &face) == 0;
         ASSERT_EQ(opened, c.opens);
         if (!opened) continue;
         // The fixture is what it claims to be...

@@ -15,8 +15,8 @@
 
 namespace {
 
-bool fail_library_start = false;           // FT_Init_FreeType reports an error
-std::vector<std::string> faces_opened;     // FT_New_Face's paths, in order
+bool fail_library_start = false;        // FT_Init_FreeType reports an error
+std::vector<std::string> faces_opened;  // FT_New_Face's paths, in order
 
 struct FontCall {
     bool open;         // TTF_OpenFont, else TTF_CloseFont

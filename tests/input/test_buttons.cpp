@@ -24,7 +24,9 @@ std::vector<int16_t> row(int32_t button) {
     return std::vector<int16_t>(kel_bindings[button], kel_bindings[button] + KEL_MAX_BINDINGS);
 }
 
-std::vector<int16_t> group(int32_t g) { return std::vector<int16_t>(kel_groups[g], kel_groups[g] + 4); }
+std::vector<int16_t> group(int32_t g) {
+    return std::vector<int16_t>(kel_groups[g], kel_groups[g] + 4);
+}
 
 const std::vector<int16_t> kEmptyRow(KEL_MAX_BINDINGS, KEL_UNUSED);
 const std::vector<int16_t> kUnsetGroup(4, KEL_UNUSED);
@@ -59,7 +61,8 @@ TEST_F(Buttons, AddingFillsTheRowFromTheFrontUntilFull) {
     EXPECT_EQ(kel_add_binding(0, KELK_z), 0);
     EXPECT_EQ(kel_add_binding(0, KEL_UNUSED), 0);  // room left: adds nothing
     EXPECT_EQ(row(0), (std::vector<int16_t>{-122, -122, -399, -399, -399, -399, -399, -399}));
-    for (int32_t code : {KELK_a, KELK_b, KELK_c, KELK_d, KELK_e, KELK_f}) EXPECT_EQ(kel_add_binding(0, code), 0);
+    for (int32_t code : {KELK_a, KELK_b, KELK_c, KELK_d, KELK_e, KELK_f})
+        EXPECT_EQ(kel_add_binding(0, code), 0);
     const std::vector<int16_t> full = row(0);
 
     for (int32_t code : {KELK_g, KEL_UNUSED}) {
@@ -111,9 +114,17 @@ TEST_F(Buttons, BindingCountAndCompleteGroups) {
     const struct {
         int32_t index, bindings, complete;  // of user button index, of group index
     } cases[] = {
-        {0, 0, 1}, {1, 0, 0}, {2, 2, 0} /* a grown row starts unset */, {3, 0, 1}, {7, 8, 0}, {9, 0, 0},
+        {0, 0, 1},
+        {1, 0, 0},
+        {2, 2, 0} /* a grown row starts unset */,
+        {3, 0, 1},
+        {7, 8, 0},
+        {9, 0, 0},
         // Out of range: 0, and nothing read outside the tables.
-        {-1, 0, 0}, {10, 0, 0}, {INT32_MIN, 0, 0}, {INT32_MAX, 0, 0},
+        {-1, 0, 0},
+        {10, 0, 0},
+        {INT32_MIN, 0, 0},
+        {INT32_MAX, 0, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.index);
@@ -174,8 +185,10 @@ TEST_F(Buttons, ShrinkingDropsRowsAndRegrowingStartsThemEmpty) {
         EXPECT_EQ(row(b), kEmptyRow);
         EXPECT_EQ(kel_button_counters[b], 0);
     }
-    EXPECT_EQ(printed_by([] { EXPECT_EQ(kel_resize_buttons(-1), -1); }), "Kelmor: illegal table size -1\n");
-    EXPECT_EQ(printed_by([] { EXPECT_EQ(kel_resize_groups(-3), -1); }), "Kelmor: illegal table size -3\n");
+    EXPECT_EQ(printed_by([] { EXPECT_EQ(kel_resize_buttons(-1), -1); }),
+              "Kelmor: illegal table size -1\n");
+    EXPECT_EQ(printed_by([] { EXPECT_EQ(kel_resize_groups(-3), -1); }),
+              "Kelmor: illegal table size -3\n");
     EXPECT_EQ(kel_button_count, 10);
     EXPECT_EQ(kel_group_count, 2);
 }
@@ -188,13 +201,15 @@ TEST_F(Buttons, FailedAllocationLeavesTablesAsTheyWere) {
         SCOPED_TRACE(succeed_first);
         allocations_before_failure = succeed_first;
         int32_t result = 0;
-        EXPECT_EQ(printed_by([&] { result = kel_add_binding(25, KELK_a); }), "Kelmor: out of memory\n");
+        EXPECT_EQ(printed_by([&] { result = kel_add_binding(25, KELK_a); }),
+                  "Kelmor: out of memory\n");
         EXPECT_EQ(result, -1);
         EXPECT_EQ(kel_button_count, 10);
         EXPECT_EQ(kel_bindings[9][0], KELK_x);
     }
     allocations_before_failure = 0;
-    EXPECT_EQ(printed_by([] { kel_set_group(5, KELK_w, KELK_d, KELK_s, KELK_a); }), "Kelmor: out of memory\n");
+    EXPECT_EQ(printed_by([] { kel_set_group(5, KELK_w, KELK_d, KELK_s, KELK_a); }),
+              "Kelmor: out of memory\n");
     EXPECT_EQ(kel_group_count, 2);
 
     allocations_before_failure = -1;
@@ -205,7 +220,8 @@ TEST_F(Buttons, FailedAllocationLeavesTablesAsTheyWere) {
 
 TEST_F(Buttons, AnIndexNoTableCanReachSaysSo) {
     int32_t result = 0;
-    EXPECT_EQ(printed_by([&] { result = kel_add_binding(INT32_MAX, KELK_a); }), "Kelmor: out of memory\n");
+    EXPECT_EQ(printed_by([&] { result = kel_add_binding(INT32_MAX, KELK_a); }),
+              "Kelmor: out of memory\n");
     EXPECT_EQ(result, -1);
     EXPECT_EQ(printed_by([] { kel_set_group(INT32_MAX, KELK_w, KELK_d, KELK_s, KELK_a); }),
               "Kelmor: out of memory\n");
@@ -255,8 +271,10 @@ TEST_F(Buttons, Presets) {
         void (*preset)(int32_t);
         std::vector<int16_t> entries;
     } cases[] = {
-        {kel_set_group_arrows, {-273, -275, -274, -276}}, {kel_set_group_hjkl, {-107, -108, -106, -104}},
-        {kel_set_group_wasd, {-119, -100, -115, -97}},    {kel_set_group_joystick1, {-339, -332, -338, -336}},
+        {kel_set_group_arrows, {-273, -275, -274, -276}},
+        {kel_set_group_hjkl, {-107, -108, -106, -104}},
+        {kel_set_group_wasd, {-119, -100, -115, -97}},
+        {kel_set_group_joystick1, {-339, -332, -338, -336}},
         {kel_set_group_joystick2, {-369, -362, -368, -366}},
     };
     for (const auto &c : cases) {
@@ -285,7 +303,8 @@ TEST_F(Buttons, GroupStateFromHeldInputs) {
     for (const auto &c : cases) {
         for (int32_t &counter : kel_slot_counters) counter = -3;
         for (int32_t b = 0; b < kel_button_count; ++b) kel_button_counters[b] = 0;
-        for (int32_t code : c.held) (code < 0 ? kel_slot_counters[-code] : kel_button_counters[code]) = 2;
+        for (int32_t code : c.held)
+            (code < 0 ? kel_slot_counters[-code] : kel_button_counters[code]) = 2;
         EXPECT_EQ(kel_group_state(0), c.arrows);
         EXPECT_EQ(kel_group_state(1), c.buttons);
         EXPECT_STREQ(kel_direction_names[kel_group_state(0)], c.arrows_name);
@@ -294,22 +313,25 @@ TEST_F(Buttons, GroupStateFromHeldInputs) {
 
 TEST_F(Buttons, GroupStateNeverReadsOutsideATable) {
     kel_set_group(0, KELK_UP, KEL_UNUSED, KEL_UNUSED, KEL_UNUSED);
-    kel_set_group(1, 10, 30000, KEL_UNUSED, KELK_LEFT);  // no such user buttons
+    kel_set_group(1, 10, 30000, KEL_UNUSED, KELK_LEFT);                  // no such user buttons
     for (int slot = 1; slot < 399; ++slot) kel_slot_counters[slot] = 5;  // all but KEL_UNUSED's
-    EXPECT_EQ(kel_group_state(0), KEL_DIR_UP);  // only its up entry is set
+    EXPECT_EQ(kel_group_state(0), KEL_DIR_UP);                           // only its up entry is set
     EXPECT_EQ(kel_group_state(1), KEL_DIR_LEFT);
     for (int32_t g : {-1, 2, 1000, INT32_MIN}) EXPECT_EQ(kel_group_state(g), 0) << g;
 }
 
 TEST(DirectionNames, EveryMask) {
-    const char *expected[16] = {"NONE",  "UP",      "DOWN",      "ERR", "LEFT", "UPLEFT", "DOWNLEFT", "ERR",
-                                "RIGHT", "UPRIGHT", "DOWNRIGHT", "ERR", "ERR",  "ERR",    "ERR",      "ERR"};
-    for (int mask = 0; mask < 16; ++mask) EXPECT_STREQ(kel_direction_names[mask], expected[mask]) << mask;
+    const char *expected[16] = {"NONE",     "UP",  "DOWN",  "ERR",     "LEFT",      "UPLEFT",
+                                "DOWNLEFT", "ERR", "RIGHT", "UPRIGHT", "DOWNRIGHT", "ERR",
+                                "ERR",      "ERR", "ERR",   "ERR"};
+    for (int mask = 0; mask < 16; ++mask)
+        EXPECT_STREQ(kel_direction_names[mask], expected[mask]) << mask;
 }
 
 TEST(DefaultNames, ListsAreNullTerminatedInIndexOrder) {
-    const char *buttons[] = {"A_BUTTON",  "B_BUTTON",     "C_BUTTON",    "D_BUTTON",    "E_BUTTON",
-                             "UP_BUTTON", "RIGHT_BUTTON", "DOWN_BUTTON", "LEFT_BUTTON", "END_BUTTON"};
+    const char *buttons[] = {"A_BUTTON",    "B_BUTTON",  "C_BUTTON",     "D_BUTTON",
+                             "E_BUTTON",    "UP_BUTTON", "RIGHT_BUTTON", "DOWN_BUTTON",
+                             "LEFT_BUTTON", "END_BUTTON"};
     for (int i = 0; i < 10; ++i) EXPECT_STREQ(kel_default_button_names[i], buttons[i]);
     EXPECT_EQ(kel_default_button_names[10], nullptr);
     EXPECT_STREQ(kel_default_group_names[0], "AXIS1");

@@ -21,14 +21,15 @@ bool operator==(const Directions &a, const Directions &b) {
 }
 
 std::ostream &operator<<(std::ostream &out, const Directions &d) {
-    return out << "up " << d.up << ", down " << d.down << ", left " << d.left << ", right " << d.right;
+    return out << "up " << d.up << ", down " << d.down << ", left " << d.left << ", right "
+               << d.right;
 }
 
 // The counters of joystick j's four direction slots.
 Directions counters(int j) {
     const int32_t offset = KEL_JOYSTICK_STRIDE * j;
-    return {kel_state(KELJ1_UP - offset), kel_state(KELJ1_DOWN - offset), kel_state(KELJ1_LEFT - offset),
-            kel_state(KELJ1_RIGHT - offset)};
+    return {kel_state(KELJ1_UP - offset), kel_state(KELJ1_DOWN - offset),
+            kel_state(KELJ1_LEFT - offset), kel_state(KELJ1_RIGHT - offset)};
 }
 
 class Hats : public testing::Test {
@@ -85,7 +86,8 @@ TEST_F(Hats, HatPositionsDriveTheDirectionSlotsOnlyWhenOn) {
     };
     for (const bool on : {true, false}) {
         for (int j = 0; j < 2; ++j) {
-            SCOPED_TRACE(std::string(on ? "hats on" : "hats off") + ", joystick index " + std::to_string(j));
+            SCOPED_TRACE(std::string(on ? "hats on" : "hats off") + ", joystick index " +
+                         std::to_string(j));
             fake_sdl::reset();
             ASSERT_NO_FATAL_FAILURE(start(on));
             int n = 0;
@@ -110,11 +112,8 @@ TEST_F(Hats, OnlyHatZeroOfAJoystickThatHasOneCounts) {
         int hat;
         bool expect_up;
     } cases[] = {
-        {"hat 0", 1, 0, true},
-        {"hat 1 of two", 2, 1, false},
-        {"hat 0 of two", 2, 0, true},
-        {"no hat", 0, 0, false},
-        {"hat count fails", -1, 0, false},
+        {"hat 0", 1, 0, true},   {"hat 1 of two", 2, 1, false},     {"hat 0 of two", 2, 0, true},
+        {"no hat", 0, 0, false}, {"hat count fails", -1, 0, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -172,8 +171,10 @@ TEST(HatTranslation, OtherHatsAndJoysticksGiveNothing) {
     } cases[] = {{0, 1}, {1, 1}, {2, 0}, {3, 0}, {255, 0}, {0, 255}};
     kel_set_hat_directions(1);
     for (const auto &c : cases) {
-        SCOPED_TRACE("joystick index " + std::to_string(c.which) + ", hat " + std::to_string(c.hat));
-        for (Uint8 value : {SDL_HAT_UP, SDL_HAT_RIGHT, SDL_HAT_DOWN, SDL_HAT_LEFT, SDL_HAT_LEFTUP}) {
+        SCOPED_TRACE("joystick index " + std::to_string(c.which) + ", hat " +
+                     std::to_string(c.hat));
+        for (Uint8 value :
+             {SDL_HAT_UP, SDL_HAT_RIGHT, SDL_HAT_DOWN, SDL_HAT_LEFT, SDL_HAT_LEFTUP}) {
             const SDL_Event event = hat_event(c.which, c.hat, value);
             EXPECT_EQ(kel_translate_event(&event), KEL_UNUSED) << "position " << int{value};
         }

@@ -43,7 +43,8 @@ std::vector<int32_t> answers() {
     for (int32_t b = 0; b < kel_button_count; ++b) a.push_back(kel_state(b));
     for (int32_t g = 0; g < kel_group_count; ++g) a.push_back(kel_group_state(g));
     a.push_back(-1000);
-    for (int32_t c = kel_next_pressed(), n = 0; c != KEL_UNUSED && n < 400; c = kel_next_pressed(), ++n)
+    for (int32_t c = kel_next_pressed(), n = 0; c != KEL_UNUSED && n < 400;
+         c = kel_next_pressed(), ++n)
         a.push_back(c);
     return a;
 }
@@ -89,7 +90,10 @@ struct Scenario {
 };
 
 const Scenario kScenarios[] = {
-    {"a pad plugged in after start is found, and a second takes joystick 2", true, {}, 2,
+    {"a pad plugged in after start is found, and a second takes joystick 2",
+     true,
+     {},
+     2,
      [](Game &game) {
          game.update();
          EXPECT_EQ(kel_joystick_name(0), nullptr);
@@ -116,8 +120,10 @@ const Scenario kScenarios[] = {
          EXPECT_EQ(kel_state(KELJ2_BUTTON19), 0);  // beyond its 12 buttons
          EXPECT_EQ(fake_sdl::restarts(), 2);
      }},
-    {"a pad pulled out while a button and a stick side are held is released once, then idle", true,
-     {"pad A", "pad B"}, 1,
+    {"a pad pulled out while a button and a stick side are held is released once, then idle",
+     true,
+     {"pad A", "pad B"},
+     1,
      [](Game &game) {
          hold_button_and_left(0);
          game.updates(2);
@@ -141,7 +147,10 @@ const Scenario kScenarios[] = {
          EXPECT_EQ(kel_state(KELJ1_LEFT), -4);
          EXPECT_EQ(kel_joysticks_changed(), 0);
      }},
-    {"the same pad plugged back is joystick 1 again, with player 1's bindings", true, {"pad A", "pad B"}, 1,
+    {"the same pad plugged back is joystick 1 again, with player 1's bindings",
+     true,
+     {"pad A", "pad B"},
+     1,
      [](Game &game) {
          game.update();
          fake_sdl::unplug(0);
@@ -157,8 +166,10 @@ const Scenario kScenarios[] = {
          EXPECT_EQ(kel_state(kPlayer1), 1);
          EXPECT_EQ(kel_state(kPlayer2), -5);
      }},
-    {"two pads that swap places in SDL's list keep their joysticks, bindings and thresholds", true,
-     {"pad A", "pad B"}, 1,
+    {"two pads that swap places in SDL's list keep their joysticks, bindings and thresholds",
+     true,
+     {"pad A", "pad B"},
+     1,
      [](Game &game) {
          game.update();
          // Pulled out and back between two updates: SDL lists B, then A.
@@ -190,8 +201,10 @@ const Scenario kScenarios[] = {
          const SDL_Event press = joy_button_event(SDL_JOYBUTTONDOWN, 0, 7);
          EXPECT_EQ(kel_translate_event(&press), KELJ2_BUTTON7);
      }},
-    {"a second pad of the same name takes joystick 2; the one that stays keeps its joystick", true,
-     {"twin"}, 2,
+    {"a second pad of the same name takes joystick 2; the one that stays keeps its joystick",
+     true,
+     {"twin"},
+     2,
      [](Game &game) {
          game.update();
          fake_sdl::plug(1, "twin");
@@ -217,7 +230,10 @@ const Scenario kScenarios[] = {
          EXPECT_EQ(kel_state(kPlayer1), 1);
          EXPECT_EQ(kel_state(kPlayer2), 3);
      }},
-    {"an input of the pad that stays, held across rescans, reads held throughout", true, {"pad A", "pad B"}, 1,
+    {"an input of the pad that stays, held across rescans, reads held throughout",
+     true,
+     {"pad A", "pad B"},
+     1,
      [](Game &game) {
          fake_sdl::set_button(1, 3, true);
          fake_sdl::set_axis(1, 1, -20000);
@@ -236,7 +252,10 @@ const Scenario kScenarios[] = {
          EXPECT_EQ(name_of(0), "pad C");
          EXPECT_EQ(fake_sdl::restarts(), 2);
      }},
-    {"with hot-plug off a pad pulled out is released, and nothing else happens", false, {"pad A", "pad B"}, 1,
+    {"with hot-plug off a pad pulled out is released, and nothing else happens",
+     false,
+     {"pad A", "pad B"},
+     1,
      [](Game &game) {
          hold_button_and_left(0);
          game.update();
@@ -280,7 +299,8 @@ protected:
         sdl_.reset();
         fake_sdl::reset();
         for (int p = 0; p < fake_sdl::kMaxJoysticks; ++p) fake_sdl::set_button_count(p, 20);
-        for (size_t p = 0; p < s.pads.size(); ++p) fake_sdl::set_name(static_cast<int>(p), s.pads[p]);
+        for (size_t p = 0; p < s.pads.size(); ++p)
+            fake_sdl::set_name(static_cast<int>(p), s.pads[p]);
         fake_sdl::attach_joysticks(static_cast<int>(s.pads.size()));
         sdl_ = std::make_unique<SdlSession>(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
         ASSERT_TRUE(sdl_->ok()) << SDL_GetError();
@@ -304,7 +324,8 @@ TEST_F(Hotplug, EachScenarioLiveAndReplayed) {
         ASSERT_EQ(kel_record_stop(), 0);
         EXPECT_EQ(fake_sdl::stale_uses(), 0);
         const std::string text = read_file(recording);
-        EXPECT_EQ(text.substr(0, 19), "KELMOR_RECORDING " + std::to_string(s.version) + "\n") << text;
+        EXPECT_EQ(text.substr(0, 19), "KELMOR_RECORDING " + std::to_string(s.version) + "\n")
+            << text;
 
         // The replay, on whatever is plugged in now and without hot-plug.
         kel_set_joystick_hotplug(0);
@@ -335,7 +356,8 @@ TEST_F(Hotplug, RescanFailures) {
     fake_sdl::make_restart_fail(true);
     messages.clear();
     EXPECT_EQ(kel_rescan_joysticks(), -1);
-    EXPECT_EQ(messages, "Kelmor: cannot restart SDL's joysticks: the fake joysticks do not start\n");
+    EXPECT_EQ(messages,
+              "Kelmor: cannot restart SDL's joysticks: the fake joysticks do not start\n");
     EXPECT_EQ(kel_joysticks[0], nullptr);
     EXPECT_EQ(kel_joysticks[1], nullptr);
     game.update();
@@ -357,7 +379,8 @@ TEST_F(Hotplug, RescanFailures) {
     ASSERT_EQ(kel_init(), 0);
     messages.clear();
     EXPECT_EQ(kel_rescan_joysticks(), -1);
-    EXPECT_EQ(messages, "Kelmor: cannot rescan the joysticks: SDL's joystick subsystem is not running\n");
+    EXPECT_EQ(messages,
+              "Kelmor: cannot rescan the joysticks: SDL's joystick subsystem is not running\n");
     EXPECT_EQ(fake_sdl::restarts(), 2);
 }
 
@@ -426,9 +449,11 @@ TEST_F(Hotplug, ARecordingToAFifoEndsWhereAPadComes) {
     game.updates(2);
     fake_sdl::plug(0, "pad A");
     game.update();
-    EXPECT_EQ(messages, "Kelmor: recording to " + fifo +
-                            " stopped at frame 3: a pad came to joystick KELJ1, which a recording only holds in a "
-                            "file it can rewrite\n");
+    EXPECT_EQ(
+        messages,
+        "Kelmor: recording to " + fifo +
+            " stopped at frame 3: a pad came to joystick KELJ1, which a recording only holds in a "
+            "file it can rewrite\n");
     char text[256] = "";
     const ssize_t n = read(reader, text, sizeof text - 1);
     close(reader);

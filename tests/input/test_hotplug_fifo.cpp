@@ -49,8 +49,14 @@ public:
     // One event record: type 1 a button, 2 an axis.
     void send(uint8_t type, uint8_t number, int16_t value) {
         const uint16_t v = static_cast<uint16_t>(value);
-        const unsigned char record[8] = {0, 0, 0, 0, static_cast<unsigned char>(v & 0xFF),
-                                         static_cast<unsigned char>(v >> 8), type, number};
+        const unsigned char record[8] = {0,
+                                         0,
+                                         0,
+                                         0,
+                                         static_cast<unsigned char>(v & 0xFF),
+                                         static_cast<unsigned char>(v >> 8),
+                                         type,
+                                         number};
         ASSERT_EQ(write(fd_, record, sizeof record), 8);
     }
     const std::string &path() const { return path_; }
@@ -187,7 +193,8 @@ TEST_F(HotplugFifo, RescansLeaveNothingOpenBehind) {
     START_OR_SKIP();
     const auto open_files = [] {
         int n = 0;
-        for (const auto &entry : fs::directory_iterator("/proc/self/fd")) n += entry.exists() ? 1 : 0;
+        for (const auto &entry : fs::directory_iterator("/proc/self/fd"))
+            n += entry.exists() ? 1 : 0;
         return n;
     };
     ASSERT_EQ(kel_rescan_joysticks(), 0);

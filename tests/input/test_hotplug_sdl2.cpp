@@ -53,9 +53,11 @@ struct Sdl2 {
     bool load() {
         library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
         return library != nullptr && find(&init_subsystem, "SDL_InitSubSystem") &&
-               find(&quit_subsystem, "SDL_QuitSubSystem") && find(&attach, "SDL_JoystickAttachVirtualEx") &&
+               find(&quit_subsystem, "SDL_QuitSubSystem") &&
+               find(&attach, "SDL_JoystickAttachVirtualEx") &&
                find(&detach, "SDL_JoystickDetachVirtual") && find(&open, "SDL_JoystickOpen") &&
-               find(&close, "SDL_JoystickClose") && find(&set_button, "SDL_JoystickSetVirtualButton") &&
+               find(&close, "SDL_JoystickClose") &&
+               find(&set_button, "SDL_JoystickSetVirtualButton") &&
                find(&set_axis, "SDL_JoystickSetVirtualAxis");
     }
 };

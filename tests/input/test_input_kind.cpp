@@ -15,7 +15,8 @@ int32_t kind_by_name(const std::string &name) {
     if (name.rfind("KELK_", 0) == 0) return KEL_INPUT_KEY;
     if (name == "KELM_BUTTONWHEELUP" || name == "KELM_BUTTONWHEELDOWN") return KEL_INPUT_WHEEL;
     if (name.rfind("KELM_", 0) == 0) return KEL_INPUT_MOUSE_BUTTON;
-    if (name.rfind("KELJ", 0) == 0 && name.find("_BUTTON") != std::string::npos) return KEL_INPUT_JOYSTICK_BUTTON;
+    if (name.rfind("KELJ", 0) == 0 && name.find("_BUTTON") != std::string::npos)
+        return KEL_INPUT_JOYSTICK_BUTTON;
     if (name == "KELJ1_AXIS" || name == "KELJ2_AXIS") return KEL_INPUT_NONE;  // no input sets it
     if (name.rfind("KELJ", 0) == 0) return KEL_INPUT_JOYSTICK_DIRECTION;
     if (name == "KELE_QUIT") return KEL_INPUT_QUIT;

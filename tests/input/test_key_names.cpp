@@ -51,7 +51,7 @@ std::vector<NamedInput> expected_names() {
         K(LALT), K(RMETA), K(LMETA), K(LSUPER), K(RSUPER), K(MODE), K(COMPOSE), K(HELP), K(PRINT),
         K(SYSREQ), K(BREAK), K(MENU), K(POWER), K(EURO), K(UNDO),
 #undef K
-// clang-format on
+        // clang-format on
     };
     for (int j = 0; j < 2; ++j) {
         const std::string prefix = "KELJ" + std::to_string(j + 1) + "_";
@@ -61,10 +61,12 @@ std::vector<NamedInput> expected_names() {
         names.push_back({prefix + "DOWN", -(axis - 2)});
         names.push_back({prefix + "LEFT", -(axis - 4)});
         names.push_back({prefix + "RIGHT", -(axis - 8)});
-        for (int n = 0; n < 20; ++n) names.push_back({prefix + "BUTTON" + std::to_string(n), -(360 + 30 * j - n)});
+        for (int n = 0; n < 20; ++n)
+            names.push_back({prefix + "BUTTON" + std::to_string(n), -(360 + 30 * j - n)});
     }
     const char *mouse[] = {"LEFT", "MIDDLE", "RIGHT", "WHEELUP", "WHEELDOWN"};
-    for (int b = 1; b <= 5; ++b) names.push_back({std::string("KELM_BUTTON") + mouse[b - 1], -(390 + b)});
+    for (int b = 1; b <= 5; ++b)
+        names.push_back({std::string("KELM_BUTTON") + mouse[b - 1], -(390 + b)});
     names.push_back({"KELE_QUIT", -396});
     names.push_back({"KEL_UNUSED", -399});
     return names;
@@ -105,10 +107,18 @@ TEST_F(KeyNames, ConstantsInTheHeaderMatchTheTable) {
         int32_t constant;
         const char *name;
     } cases[] = {
-        {KELK_a, "KELK_a"},           {KELK_KP_ENTER, "KELK_KP_ENTER"},  {KELK_SCROLLOCK, "KELK_SCROLLOCK"},
-        {KELK_WORLD_95, "KELK_WORLD_95"}, {KELJ1_UP, "KELJ1_UP"},       {KELJ2_RIGHT, "KELJ2_RIGHT"},
-        {KELJ1_BUTTON19, "KELJ1_BUTTON19"}, {KELJ2_BUTTON0, "KELJ2_BUTTON0"}, {KELJ2_AXIS, "KELJ2_AXIS"},
-        {KELM_BUTTONWHEELDOWN, "KELM_BUTTONWHEELDOWN"}, {KELE_QUIT, "KELE_QUIT"}, {KEL_UNUSED, "KEL_UNUSED"},
+        {KELK_a, "KELK_a"},
+        {KELK_KP_ENTER, "KELK_KP_ENTER"},
+        {KELK_SCROLLOCK, "KELK_SCROLLOCK"},
+        {KELK_WORLD_95, "KELK_WORLD_95"},
+        {KELJ1_UP, "KELJ1_UP"},
+        {KELJ2_RIGHT, "KELJ2_RIGHT"},
+        {KELJ1_BUTTON19, "KELJ1_BUTTON19"},
+        {KELJ2_BUTTON0, "KELJ2_BUTTON0"},
+        {KELJ2_AXIS, "KELJ2_AXIS"},
+        {KELM_BUTTONWHEELDOWN, "KELM_BUTTONWHEELDOWN"},
+        {KELE_QUIT, "KELE_QUIT"},
+        {KEL_UNUSED, "KEL_UNUSED"},
     };
     for (const auto &c : cases) EXPECT_STREQ(kel_key_names[-c.constant], c.name);
 }
@@ -118,11 +128,16 @@ TEST_F(KeyNames, LookupIsExactAndCaseSensitive) {
         const char *name;
         int32_t code;
     } cases[] = {
-        {"KELK_a", -97},         {"KELK_A", -399},          {"KELK_UP", -273},       {"KELJ1_UP", -339},
-        {"KELJ2_UP", -369},      {"KELJ1_BUTTON0", -360},   {"KELJ1_BUTTON19", -341}, {"KELJ2_BUTTON0", -390},
-        {"KELJ2_BUTTON19", -371}, {"KELJ1_AXIS", -340},     {"KELM_BUTTONLEFT", -391}, {"KELE_QUIT", -396},
-        {"KEL_UNUSED", -399},    {"", -399},                {"KELK_", -399},         {"KELK_a ", -399},
-        {"kelk_a", -399},        {"KELJ3_UP", -399},        {"KELJ1_BUTTON20", -399},
+        {"KELK_a", -97},           {"KELK_A", -399},
+        {"KELK_UP", -273},         {"KELJ1_UP", -339},
+        {"KELJ2_UP", -369},        {"KELJ1_BUTTON0", -360},
+        {"KELJ1_BUTTON19", -341},  {"KELJ2_BUTTON0", -390},
+        {"KELJ2_BUTTON19", -371},  {"KELJ1_AXIS", -340},
+        {"KELM_BUTTONLEFT", -391}, {"KELE_QUIT", -396},
+        {"KEL_UNUSED", -399},      {"", -399},
+        {"KELK_", -399},           {"KELK_a ", -399},
+        {"kelk_a", -399},          {"KELJ3_UP", -399},
+        {"KELJ1_BUTTON20", -399},
     };
     for (const auto &c : cases) EXPECT_EQ(kel_code_by_name(c.name), c.code) << '"' << c.name << '"';
     EXPECT_EQ(kel_code_by_name(nullptr), KEL_UNUSED);

@@ -98,17 +98,27 @@ TEST_F(Messages, TheHandlerGetsTheExactBytesOfEveryMessage) {
              SDL_Init(SDL_INIT_VIDEO);
          },
          {"Kelmor: SDL not inited yet"}},
-        {"an illegal code to add", [] { kel_add_binding(0, 5); }, {"Kelmor: illegal button addid 5"}},
-        {"a nameless code to add", [] { kel_add_binding(0, -1); }, {"Kelmor: input code -1 has no name\n"}},
-        {"a negative user button", [] { kel_add_binding(-3, KELK_a); }, {"Kelmor: illegal user button -3\n"}},
+        {"an illegal code to add",
+         [] { kel_add_binding(0, 5); },
+         {"Kelmor: illegal button addid 5"}},
+        {"a nameless code to add",
+         [] { kel_add_binding(0, -1); },
+         {"Kelmor: input code -1 has no name\n"}},
+        {"a negative user button",
+         [] { kel_add_binding(-3, KELK_a); },
+         {"Kelmor: illegal user button -3\n"}},
         {"a full row",
          [] {
              for (int k = 0; k < KEL_MAX_BINDINGS + 1; ++k) kel_add_binding(4, KELK_a);
          },
          {"Kelmor: too many buttons in user button 4\n"}},
-        {"a binding position", [] { kel_set_binding(0, 9, KELK_a); }, {"Kelmor: illegal binding position 9\n"}},
+        {"a binding position",
+         [] { kel_set_binding(0, 9, KELK_a); },
+         {"Kelmor: illegal binding position 9\n"}},
         {"a binding code", [] { kel_set_binding(0, 0, 7); }, {"Kelmor: illegal binding code 7\n"}},
-        {"a nameless binding code", [] { kel_set_binding(0, 0, -298); }, {"Kelmor: input code -298 has no name\n"}},
+        {"a nameless binding code",
+         [] { kel_set_binding(0, 0, -298); },
+         {"Kelmor: input code -298 has no name\n"}},
         {"a table size", [] { kel_resize_groups(-2); }, {"Kelmor: illegal table size -2\n"}},
         {"no memory",
          [] {
@@ -118,8 +128,12 @@ TEST_F(Messages, TheHandlerGetsTheExactBytesOfEveryMessage) {
          },
          {"Kelmor: out of memory\n"}},
         {"an unknown threshold direction", [] { kel_set_threshold(0, 1, 3); }, {"unknown axis: 3"}},
-        {"a word too long", [] { read_text(std::string(256, 'w') + "\n"); }, {"Kelmor: too long line read"}},
-        {"a threshold key", [] { read_text("KELCONFIG_X = 1\n"); }, {"Kelmor: invalid KELCONFIG: KELCONFIG_X"}},
+        {"a word too long",
+         [] { read_text(std::string(256, 'w') + "\n"); },
+         {"Kelmor: too long line read"}},
+        {"a threshold key",
+         [] { read_text("KELCONFIG_X = 1\n"); },
+         {"Kelmor: invalid KELCONFIG: KELCONFIG_X"}},
         {"a long argument is never cut",
          [] { read_text("KELCONFIG_" + std::string(245, 'x') + " 1\n"); },
          {"Kelmor: invalid KELCONFIG: KELCONFIG_" + std::string(245, 'x')}},
@@ -209,11 +223,14 @@ TEST_F(Messages, PrintedMessagesAreFlushedAtOnce) {
     close(fds[1]);
     std::string got;
     char chunk[256];
-    for (ssize_t n; (n = read(fds[0], chunk, sizeof chunk)) > 0;) got.append(chunk, static_cast<size_t>(n));
+    for (ssize_t n; (n = read(fds[0], chunk, sizeof chunk)) > 0;)
+        got.append(chunk, static_cast<size_t>(n));
     close(fds[0]);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_EQ(got, "Kelmor: illegal button addid 5game line\nKelmor: input code -1 has no name\ngame line\n");
+    EXPECT_EQ(
+        got,
+        "Kelmor: illegal button addid 5game line\nKelmor: input code -1 has no name\ngame line\n");
 }
 #endif
 

@@ -15,7 +15,6 @@ namespace {
 
 class Rebinding : public StartedOnFakeJoysticks {
 protected:
-
     // A fresh library and an empty event queue: a quit request that one case
     // left waiting must not reach the next.
     void restart() {
@@ -61,22 +60,28 @@ TEST_F(Rebinding, FirstPressedIsTheLowestSlotThatBecameActive) {
         {"nothing pressed", {idle, idle}, KEL_UNUSED},
         {"a key", {idle, {{SDLK_x}, 0, -1, 0, false}}, KELK_x},
         {"a key on the very first update", {{{SDLK_x}, 0, -1, 0, false}}, KELK_x},
-        {"a key held since the update before", {{{SDLK_x}, 0, -1, 0, false}, {{SDLK_x}, 0, -1, 0, false}},
+        {"a key held since the update before",
+         {{{SDLK_x}, 0, -1, 0, false}, {{SDLK_x}, 0, -1, 0, false}},
          KEL_UNUSED},
         {"a stick pushed right", {idle, {{}, 30000, -1, 0, false}}, KELJ1_RIGHT},
         {"a stick pushed left", {idle, {{}, -30000, -1, 0, false}}, KELJ1_LEFT},
         {"a button of the second joystick", {idle, {{}, 0, 3, 0, false}}, KELJ2_BUTTON3},
         {"the left mouse button", {idle, {{}, 0, -1, SDL_BUTTON(1), false}}, KELM_BUTTONLEFT},
         {"the wheel rolled down", {idle, {{}, 0, -1, SDL_BUTTON(5), false}}, KELM_BUTTONWHEELDOWN},
-        {"a key and a joystick button at once", {idle, {{SDLK_RETURN}, 0, 0, 0, false}}, KELK_RETURN},
+        {"a key and a joystick button at once",
+         {idle, {{SDLK_RETURN}, 0, 0, 0, false}},
+         KELK_RETURN},
         {"two keys at once", {idle, {{SDLK_z, SDLK_a}, 0, -1, 0, false}}, KELK_a},
-        {"a held key does not hide a new one", {{{SDLK_a}, 0, -1, 0, false}, {{SDLK_a, SDLK_z}, 0, -1, 0, false}},
+        {"a held key does not hide a new one",
+         {{{SDLK_a}, 0, -1, 0, false}, {{SDLK_a, SDLK_z}, 0, -1, 0, false}},
          KELK_z},
         {"a stick held and a mouse button new",
          {{{}, 30000, -1, 0, false}, {{}, 30000, -1, SDL_BUTTON(3), false}},
          KELM_BUTTONRIGHT},
         {"the quit request alone", {idle, {{}, 0, -1, 0, true}}, KEL_UNUSED},
-        {"the quit request and a mouse button", {idle, {{}, 0, -1, SDL_BUTTON(1), true}}, KELM_BUTTONLEFT},
+        {"the quit request and a mouse button",
+         {idle, {{}, 0, -1, SDL_BUTTON(1), true}},
+         KELM_BUTTONLEFT},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -100,9 +105,21 @@ TEST_F(Rebinding, SetBindingEditsTheRowWithoutGaps) {
         std::vector<int16_t> after;
     } cases[] = {
         {"replace the first", {KELK_a, KELK_b}, 0, KELK_z, {KELK_z, KELK_b, U, U, U, U, U, U}},
-        {"replace the last used", {KELK_a, KELK_b}, 1, KELJ1_UP, {KELK_a, KELJ1_UP, U, U, U, U, U, U}},
-        {"append at the end", {KELK_a, KELK_b}, 2, KELM_BUTTONLEFT, {KELK_a, KELK_b, KELM_BUTTONLEFT, U, U, U, U, U}},
-        {"beyond the end appends", {KELK_a}, 6, KELJ2_BUTTON19, {KELK_a, KELJ2_BUTTON19, U, U, U, U, U, U}},
+        {"replace the last used",
+         {KELK_a, KELK_b},
+         1,
+         KELJ1_UP,
+         {KELK_a, KELJ1_UP, U, U, U, U, U, U}},
+        {"append at the end",
+         {KELK_a, KELK_b},
+         2,
+         KELM_BUTTONLEFT,
+         {KELK_a, KELK_b, KELM_BUTTONLEFT, U, U, U, U, U}},
+        {"beyond the end appends",
+         {KELK_a},
+         6,
+         KELJ2_BUTTON19,
+         {KELK_a, KELJ2_BUTTON19, U, U, U, U, U, U}},
         {"empty row, position 7", {}, 7, KELK_x, {KELK_x, U, U, U, U, U, U, U}},
         {"full row, replace the eighth",
          {KELK_a, KELK_b, KELK_c, KELK_d, KELK_e, KELK_f, KELK_g, KELK_h},
@@ -116,15 +133,27 @@ TEST_F(Rebinding, SetBindingEditsTheRowWithoutGaps) {
          KELM_BUTTONLEFT,
          {KELE_QUIT, KELM_BUTTONLEFT, U, U, U, U, U, U}},
         {"remove the first", {KELK_a, KELK_b, KELK_c}, 0, U, {KELK_b, KELK_c, U, U, U, U, U, U}},
-        {"remove from the middle", {KELK_a, KELK_b, KELK_c}, 1, U, {KELK_a, KELK_c, U, U, U, U, U, U}},
-        {"remove the last used", {KELK_a, KELK_b, KELK_c}, 2, U, {KELK_a, KELK_b, U, U, U, U, U, U}},
+        {"remove from the middle",
+         {KELK_a, KELK_b, KELK_c},
+         1,
+         U,
+         {KELK_a, KELK_c, U, U, U, U, U, U}},
+        {"remove the last used",
+         {KELK_a, KELK_b, KELK_c},
+         2,
+         U,
+         {KELK_a, KELK_b, U, U, U, U, U, U}},
         {"remove the only one", {KELK_a}, 0, U, {U, U, U, U, U, U, U, U}},
         {"remove from a full row",
          {KELK_a, KELK_b, KELK_c, KELK_d, KELK_e, KELK_f, KELK_g, KELK_h},
          3,
          U,
          {KELK_a, KELK_b, KELK_c, KELK_e, KELK_f, KELK_g, KELK_h, U}},
-        {"remove the eighth", {KELK_a, KELK_b, KELK_c, KELK_d, KELK_e, KELK_f, KELK_g, KELK_h}, 7, U, {KELK_a, KELK_b, KELK_c, KELK_d, KELK_e, KELK_f, KELK_g, U}},
+        {"remove the eighth",
+         {KELK_a, KELK_b, KELK_c, KELK_d, KELK_e, KELK_f, KELK_g, KELK_h},
+         7,
+         U,
+         {KELK_a, KELK_b, KELK_c, KELK_d, KELK_e, KELK_f, KELK_g, U}},
         {"remove beyond the end", {KELK_a, KELK_b}, 5, U, {KELK_a, KELK_b, U, U, U, U, U, U}},
         {"remove from an empty row", {}, 0, U, {U, U, U, U, U, U, U, U}},
     };
@@ -174,7 +203,8 @@ TEST_F(Rebinding, SetBindingRefusesWhatIsOutOfRange) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.message);
         int32_t result = 0;
-        EXPECT_EQ(printed_by([&] { result = kel_set_binding(c.button, c.position, c.code); }), c.message);
+        EXPECT_EQ(printed_by([&] { result = kel_set_binding(c.button, c.position, c.code); }),
+                  c.message);
         EXPECT_EQ(result, -1);
         EXPECT_EQ(row(2), before);
         EXPECT_EQ(kel_button_count, 10);

@@ -78,8 +78,8 @@ TEST_F(Translation, KeySymbolsFromTheTableEndUpAreUnused) {
         uint32_t sym;
         int32_t code;
     } cases[] = {
-        {322, KELK_UNDO}, {323, KEL_UNUSED}, {511, KEL_UNUSED}, {512, KEL_UNUSED},
-        {2147483648u, KEL_UNUSED}, {4294967295u, KEL_UNUSED},
+        {322, KELK_UNDO},  {323, KEL_UNUSED},         {511, KEL_UNUSED},
+        {512, KEL_UNUSED}, {2147483648u, KEL_UNUSED}, {4294967295u, KEL_UNUSED},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.sym);
@@ -131,9 +131,9 @@ TEST_F(Sampling, AxisAgainstThresholds) {
         Sint16 position;
         int16_t expected;
     } cases[] = {
-        {0, 0, 8193, 1},   {0, 0, -8193, -1}, {0, 0, -8192, 0}, {0, 0, 0, 0},       {0, 0, 8192, 0},
-        {1, 1, 32767, 1},  {1, 1, -32768, -1}, {1, 0, 8193, 1}, {0, 1, -8193, -1},
-        {2, 0, 32767, 0},  // a third joystick has no thresholds
+        {0, 0, 8193, 1},   {0, 0, -8193, -1}, {0, 0, -8192, 0},   {0, 0, 0, 0},
+        {0, 0, 8192, 0},   {1, 1, 32767, 1},  {1, 1, -32768, -1}, {1, 0, 8193, 1},
+        {0, 1, -8193, -1}, {2, 0, 32767, 0},  // a third joystick has no thresholds
     };
     for (const auto &c : cases) {
         fake_sdl::set_axis(c.joystick, c.axis, c.position);
@@ -173,8 +173,10 @@ TEST(Setters, EachDirectionSetsItsOwnEntry) {
             for (int jj = 0; jj < 2; ++jj)
                 for (int a = 0; a < 2; ++a) {
                     const bool target = jj == j && a == c.axis;
-                    EXPECT_EQ(kel_neg_threshold[jj][a], target && c.table == kel_neg_threshold ? -5 : 8192);
-                    EXPECT_EQ(kel_pos_threshold[jj][a], target && c.table == kel_pos_threshold ? -5 : 8192);
+                    EXPECT_EQ(kel_neg_threshold[jj][a],
+                              target && c.table == kel_neg_threshold ? -5 : 8192);
+                    EXPECT_EQ(kel_pos_threshold[jj][a],
+                              target && c.table == kel_pos_threshold ? -5 : 8192);
                 }
         }
     }

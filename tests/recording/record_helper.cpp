@@ -19,7 +19,9 @@
 
 // In a sanitized build: the helper runs under a tracer and with changed ids,
 // where the leak checker cannot work (see tests/config/save_helper.cpp).
-extern "C" const char *__asan_default_options() { return "detect_leaks=0:verify_asan_link_order=0"; }
+extern "C" const char *__asan_default_options() {
+    return "detect_leaks=0:verify_asan_link_order=0";
+}
 
 int main(int argc, char **argv) {
     if (argc != 3 && argc != 4) {

@@ -53,7 +53,8 @@ TEST_F(RecordedHats, AFrameOfEveryDirectionAtOnce) {
             presses.push_back(code);
         // The hat's own position (0, centred) leaves only the taps active.
         if (taps != 0)
-            EXPECT_EQ(presses, (std::vector<int32_t>{KELJ1_UP, KELJ1_DOWN, KELJ1_LEFT, KELJ1_RIGHT}));
+            EXPECT_EQ(presses,
+                      (std::vector<int32_t>{KELJ1_UP, KELJ1_DOWN, KELJ1_LEFT, KELJ1_RIGHT}));
         else
             EXPECT_EQ(presses, std::vector<int32_t>{});
         EXPECT_EQ(kel_dropped_presses(), 0);

@@ -43,10 +43,12 @@ std::vector<int32_t> answers() {
     }
     a.push_back(kel_first_pressed());
     a.push_back(-1000);
-    for (int32_t c = kel_next_pressed(), n = 0; c != KEL_UNUSED && n < 400; c = kel_next_pressed(), ++n)
+    for (int32_t c = kel_next_pressed(), n = 0; c != KEL_UNUSED && n < 400;
+         c = kel_next_pressed(), ++n)
         a.push_back(c);
     a.push_back(-1000);
-    for (int32_t c = kel_next_char(), n = 0; c != 0 && n < 400; c = kel_next_char(), ++n) a.push_back(c);
+    for (int32_t c = kel_next_char(), n = 0; c != 0 && n < 400; c = kel_next_char(), ++n)
+        a.push_back(c);
     a.push_back(-1000);
     a.push_back(kel_wheel());
     a.push_back(kel_dropped_presses());
@@ -218,7 +220,6 @@ protected:
         ASSERT_EQ(kel_replay_start(file.c_str()), 0) << messages;
         EXPECT_EQ(kel_replay_active(), 1);
     }
-
 };
 
 const Settings kSettings[] = {
@@ -249,7 +250,8 @@ TEST_F(Recording, ReplayAnswersAsLivePlayDid) {
             if (kel_state(code) > 0) held.push_back(code);
         for (int32_t b = 0; b < kel_button_count; ++b)
             if (kel_state(b) > 0) held.push_back(b);
-        EXPECT_EQ(held, (std::vector<int32_t>{KELK_z, KELK_LEFT, KELJ2_LEFT, KELJ2_DOWN, KELJ2_BUTTON3, 2, 4}));
+        EXPECT_EQ(held, (std::vector<int32_t>{KELK_z, KELK_LEFT, KELJ2_LEFT, KELJ2_DOWN,
+                                              KELJ2_BUTTON3, 2, 4}));
         kel_update();
         EXPECT_EQ(kel_replay_active(), 0);
         for (int32_t code : held) EXPECT_EQ(kel_state(code), 0) << code;
@@ -320,14 +322,15 @@ TEST_F(Recording, TheFileReadsAsText) {
     ASSERT_NE(at, std::string::npos);
     const size_t from = at + mark.size();
     EXPECT_EQ(page.substr(from, page.find("```", from) - from), read_file(file));
-    EXPECT_EQ(read_file(file),
-              "KELMOR_RECORDING 1\n"
-              "JOYSTICK KELJ1 AXES 2 BUTTONS 20\n"
-              "JOYSTICK KELJ2 AXES 2 BUTTONS 12\n"
-              "2 KELK_a=1 KELJ1_AXIS0=-20000 down:KELK_a:97 axis:KELJ1_AXIS0:-20000 down:KELM_BUTTONWHEELUP "
-              "up:KELM_BUTTONWHEELUP\n"
-              "4 KELK_a=0 KELJ2_HAT=4 KELJ2_BUTTON11=1 hat:KELJ2_HAT:4 down:KELJ2_BUTTON11 focus:lost\n"
-              "END 5\n");
+    EXPECT_EQ(
+        read_file(file),
+        "KELMOR_RECORDING 1\n"
+        "JOYSTICK KELJ1 AXES 2 BUTTONS 20\n"
+        "JOYSTICK KELJ2 AXES 2 BUTTONS 12\n"
+        "2 KELK_a=1 KELJ1_AXIS0=-20000 down:KELK_a:97 axis:KELJ1_AXIS0:-20000 down:KELM_BUTTONWHEELUP "
+        "up:KELM_BUTTONWHEELUP\n"
+        "4 KELK_a=0 KELJ2_HAT=4 KELJ2_BUTTON11=1 hat:KELJ2_HAT:4 down:KELJ2_BUTTON11 focus:lost\n"
+        "END 5\n");
     EXPECT_EQ(messages, "");
 }
 
@@ -340,7 +343,8 @@ TEST_F(Recording, TheFormatPagesExamplesReplay) {
     for (size_t at = page.find(open); at != std::string::npos; at = page.find(open, at + 1)) {
         const size_t from = at + open.size();
         const std::string file = path("example.rec");
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << page.substr(from, page.find("```", from) - from);
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            << page.substr(from, page.find("```", from) - from);
         ASSERT_EQ(kel_init(), 0);
         ASSERT_EQ(kel_replay_start(file.c_str()), 0) << messages;
         notes.push_back(replay_note());
@@ -354,24 +358,28 @@ TEST_F(Recording, TheFormatPagesExamplesReplay) {
 // last frames change nothing and still count.
 TEST_F(Recording, AHandWrittenRecording) {
     const std::string file = path("hand.rec");
-    std::ofstream(file, std::ios::binary) << "KELMOR_RECORDING 1\r\n"
-                                             "# joystick 2 only\r\n"
-                                             "JOYSTICK KELJ2 AXES 2 BUTTONS 4\r\n"
-                                             "\r\n"
-                                             "2   KELK_SPACE=1\tKELJ2_AXIS1=-32768 down:KELK_SPACE\r\n"
-                                             "3 KELK_SPACE=0 KELJ2_BUTTON3=1\r\n"
-                                             "END 6\r\n"
-                                             "# the end\r\n";
+    std::ofstream(file, std::ios::binary)
+        << "KELMOR_RECORDING 1\r\n"
+           "# joystick 2 only\r\n"
+           "JOYSTICK KELJ2 AXES 2 BUTTONS 4\r\n"
+           "\r\n"
+           "2   KELK_SPACE=1\tKELJ2_AXIS1=-32768 down:KELK_SPACE\r\n"
+           "3 KELK_SPACE=0 KELJ2_BUTTON3=1\r\n"
+           "END 6\r\n"
+           "# the end\r\n";
     ASSERT_EQ(kel_init(), 0);
     ASSERT_EQ(kel_replay_start(file.c_str()), 0) << messages;
     std::string states;
     for (int f = 1; f <= 8; ++f) {
         kel_update();
-        states += std::to_string(kel_state(KELK_SPACE)) + "/" + std::to_string(kel_state(KELJ2_UP)) + "/" +
-                  std::to_string(kel_state(KELJ2_BUTTON3)) + "/" + std::to_string(kel_replay_active()) + " ";
+        states += std::to_string(kel_state(KELK_SPACE)) + "/" +
+                  std::to_string(kel_state(KELJ2_UP)) + "/" +
+                  std::to_string(kel_state(KELJ2_BUTTON3)) + "/" +
+                  std::to_string(kel_replay_active()) + " ";
     }
     // After the release the attached joysticks count again.
-    EXPECT_EQ(states, "-1/-1/-1/1 1/1/-2/1 0/2/1/1 -1/3/2/1 -2/4/3/1 -3/5/4/1 -4/0/0/0 -5/-1/-1/0 ");
+    EXPECT_EQ(states,
+              "-1/-1/-1/1 1/1/-2/1 0/2/1/1 -1/3/2/1 -2/4/3/1 -3/5/4/1 -4/0/0/0 -5/-1/-1/0 ");
     // Joystick 1 is not in the recording: the replay left its slots alone.
     EXPECT_EQ(kel_state(KELJ1_UP), -1);
     EXPECT_EQ(messages, "");
@@ -403,17 +411,24 @@ TEST_F(Recording, BadFilesAreRefusedWhole) {
          "KELJ2_BUTTONS: a pad that comes during a recording needs KELMOR_RECORDING 2"},
         {"a pad of 21 buttons", "KELMOR_RECORDING 2\n1 KELJ2_BUTTONS=21\nEND 1\n", 2,
          "value 21 of KELJ2_BUTTONS is not 0 .. 20"},
-        {"a button beyond the pad's count", "KELMOR_RECORDING 2\n1 KELJ2_BUTTONS=2\n2 KELJ2_BUTTON2=1\nEND 2\n", 3,
+        {"a button beyond the pad's count",
+         "KELMOR_RECORDING 2\n1 KELJ2_BUTTONS=2\n2 KELJ2_BUTTON2=1\nEND 2\n", 3,
          "KELJ2_BUTTON2: joystick KELJ2 has 2 buttons"},
-        {"no END line", head + "1 KELK_a=1\n2 KELK_a=0\n", 5, "the recording ends without its END line"},
-        {"only the first line", "KELMOR_RECORDING 1\n", 2, "the recording ends without its END line"},
-        {"cut inside the END line", head + "1 KELK_a=1\nEND 3", 4, "the file ends inside a line: it was cut short"},
+        {"no END line", head + "1 KELK_a=1\n2 KELK_a=0\n", 5,
+         "the recording ends without its END line"},
+        {"only the first line", "KELMOR_RECORDING 1\n", 2,
+         "the recording ends without its END line"},
+        {"cut inside the END line", head + "1 KELK_a=1\nEND 3", 4,
+         "the file ends inside a line: it was cut short"},
         {"an unknown name", head + "1 KELK_nope=1\nEND 1\n", 3, "unknown input name KELK_nope"},
         {"a name a recording does not set", head + "1 KELJ1_UP=1\nEND 1\n", 3,
          "KELJ1_UP is not an input that a recording sets"},
-        {"the quit request", head + "1 down:KELE_QUIT\nEND 1\n", 3, "KELE_QUIT is not an input that a recording sets"},
-        {"frames going back", head + "3 KELK_a=1\n2 KELK_a=0\nEND 3\n", 4, "frame 2 does not come after frame 3"},
-        {"a frame twice", head + "3 KELK_a=1\n3 KELK_a=0\nEND 3\n", 4, "frame 3 does not come after frame 3"},
+        {"the quit request", head + "1 down:KELE_QUIT\nEND 1\n", 3,
+         "KELE_QUIT is not an input that a recording sets"},
+        {"frames going back", head + "3 KELK_a=1\n2 KELK_a=0\nEND 3\n", 4,
+         "frame 2 does not come after frame 3"},
+        {"a frame twice", head + "3 KELK_a=1\n3 KELK_a=0\nEND 3\n", 4,
+         "frame 3 does not come after frame 3"},
         {"frame 0", head + "0 KELK_a=1\nEND 3\n", 3,
          "not a frame line: it begins with neither a frame number nor END"},
         {"a key value of 2", head + "1 KELK_a=2\nEND 1\n", 3, "value 2 of KELK_a is not 0 .. 1"},
@@ -421,29 +436,39 @@ TEST_F(Recording, BadFilesAreRefusedWhole) {
          "value -32769 of KELJ1_AXIS0 is not -32768 .. 32767"},
         {"an axis event beyond 16 bits", head + "1 axis:KELJ1_AXIS1:32768\nEND 1\n", 3,
          "value 32768 of KELJ1_AXIS1 is not -32768 .. 32767"},
-        {"a hat of 16", head + "1 KELJ1_HAT=16\nEND 1\n", 3, "value 16 of KELJ1_HAT is not 0 .. 15"},
-        {"a character of 0", head + "1 text:0\nEND 1\n", 3, "value 0 of a typed character is not 1 .. 65535"},
+        {"a hat of 16", head + "1 KELJ1_HAT=16\nEND 1\n", 3,
+         "value 16 of KELJ1_HAT is not 0 .. 15"},
+        {"a character of 0", head + "1 text:0\nEND 1\n", 3,
+         "value 0 of a typed character is not 1 .. 65535"},
         {"a character beyond 16 bits", head + "1 down:KELK_a:65536\nEND 1\n", 3,
          "value 65536 of a typed character is not 1 .. 65535"},
-        {"a value that is no number", head + "1 KELK_a=1x\nEND 1\n", 3, "value 1x of KELK_a is not 0 .. 1"},
+        {"a value that is no number", head + "1 KELK_a=1x\nEND 1\n", 3,
+         "value 1x of KELK_a is not 0 .. 1"},
         {"an overlong line", head + long_line + "END 1\n", 3, "line longer than 32768 bytes"},
         {"a NUL byte", head + std::string("1 KELK_a=1\0\nEND 1\n", 17), 3, "byte 0x00 is not text"},
         {"a byte above 0x7e", head + "1 KELK_a=1 \xc3\xa9\nEND 1\n", 3, "byte 0xc3 is not text"},
-        {"a stray carriage return", head + "1 KELK_a=1\r KELK_b=1\nEND 1\n", 3, "byte 0x0d is not text"},
+        {"a stray carriage return", head + "1 KELK_a=1\r KELK_b=1\nEND 1\n", 3,
+         "byte 0x0d is not text"},
         {"a joystick that is not listed", head + "1 KELJ2_BUTTON0=1\nEND 1\n", 3,
          "KELJ2_BUTTON0: joystick KELJ2 has no JOYSTICK line"},
         {"a button beyond the count", head + "1 down:KELJ1_BUTTON4\nEND 1\n", 3,
          "KELJ1_BUTTON4: joystick KELJ1 has 4 buttons"},
-        {"an END count below the last frame", head + "7 KELK_a=1\nEND 6\n", 4, "END 6 is below frame 7"},
-        {"an END line without a count", head + "END\n", 3, "an END line gives the frame count: \"END 120\""},
-        {"text after the END line", head + "1 KELK_a=1\nEND 1\n2 KELK_a=0\n", 5, "text after the END line"},
-        {"a JOYSTICK line after a frame", head + "1 KELK_a=1\nJOYSTICK KELJ2 AXES 2 BUTTONS 4\nEND 1\n", 4,
+        {"an END count below the last frame", head + "7 KELK_a=1\nEND 6\n", 4,
+         "END 6 is below frame 7"},
+        {"an END line without a count", head + "END\n", 3,
+         "an END line gives the frame count: \"END 120\""},
+        {"text after the END line", head + "1 KELK_a=1\nEND 1\n2 KELK_a=0\n", 5,
+         "text after the END line"},
+        {"a JOYSTICK line after a frame",
+         head + "1 KELK_a=1\nJOYSTICK KELJ2 AXES 2 BUTTONS 4\nEND 1\n", 4,
          "JOYSTICK lines come before the first frame"},
         {"a joystick listed twice", head + "JOYSTICK KELJ1 AXES 2 BUTTONS 4\nEND 0\n", 3,
          "joystick KELJ1 is listed twice"},
-        {"a joystick with 21 buttons", "KELMOR_RECORDING 1\nJOYSTICK KELJ1 AXES 2 BUTTONS 21\nEND 0\n", 2,
+        {"a joystick with 21 buttons",
+         "KELMOR_RECORDING 1\nJOYSTICK KELJ1 AXES 2 BUTTONS 21\nEND 0\n", 2,
          "BUTTONS 21 is not 0 .. 20"},
-        {"too many events in a frame", head + many_events + "END 1\n", 3, "more than 256 events in one frame"},
+        {"too many events in a frame", head + many_events + "END 1\n", 3,
+         "more than 256 events in one frame"},
         {"a release of a key", head + "1 up:KELK_a\nEND 1\n", 3, "no such event: up:KELK_a"},
         {"a mouse button with a character", head + "1 down:KELM_BUTTONLEFT:97\nEND 1\n", 3,
          "no such event: down:KELM_BUTTONLEFT:97"},
@@ -454,10 +479,11 @@ TEST_F(Recording, BadFilesAreRefusedWhole) {
          "the NOTE line comes before the first frame"},
         {"two NOTE lines", "KELMOR_RECORDING 1\n#!NOTE seed 1\n#!NOTE seed 2\nEND 0\n", 3,
          "a second NOTE line: a recording has one note"},
-        {"a note of 1001 bytes", "KELMOR_RECORDING 1\n#!NOTE " + std::string(1001, 'x') + "\nEND 0\n", 2,
+        {"a note of 1001 bytes",
+         "KELMOR_RECORDING 1\n#!NOTE " + std::string(1001, 'x') + "\nEND 0\n", 2,
          "a note holds at most 1000 bytes"},
-        {"a note with a byte that is not text", "KELMOR_RECORDING 1\n#!NOTE caf\xc3\xa9\nEND 0\n", 2,
-         "byte 0xc3 is not text"},
+        {"a note with a byte that is not text", "KELMOR_RECORDING 1\n#!NOTE caf\xc3\xa9\nEND 0\n",
+         2, "byte 0xc3 is not text"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -466,7 +492,8 @@ TEST_F(Recording, BadFilesAreRefusedWhole) {
         ASSERT_EQ(kel_init(), 0);
         messages.clear();
         EXPECT_EQ(kel_replay_start(file.c_str()), -1);
-        EXPECT_EQ(messages, "Kelmor: " + file + ":" + std::to_string(c.line) + ": " + c.reason + "\n");
+        EXPECT_EQ(messages,
+                  "Kelmor: " + file + ":" + std::to_string(c.line) + ": " + c.reason + "\n");
         EXPECT_EQ(kel_replay_active(), 0);
         // Nothing replayed: the devices still count.
         fake_sdl::set_key(SDLK_b, true);
@@ -477,10 +504,12 @@ TEST_F(Recording, BadFilesAreRefusedWhole) {
     }
     messages.clear();
     EXPECT_EQ(kel_replay_start(path("missing.rec").c_str()), -1);
-    EXPECT_EQ(messages, "Kelmor: cannot replay " + path("missing.rec") + ": not a file that can be read\n");
+    EXPECT_EQ(messages,
+              "Kelmor: cannot replay " + path("missing.rec") + ": not a file that can be read\n");
     messages.clear();
     EXPECT_EQ(kel_replay_start(dir_.string().c_str()), -1);
-    EXPECT_EQ(messages, "Kelmor: cannot replay " + dir_.string() + ": not a file that can be read\n");
+    EXPECT_EQ(messages,
+              "Kelmor: cannot replay " + dir_.string() + ": not a file that can be read\n");
 }
 
 // The file changes under a running replay: the update that cannot read on
@@ -508,9 +537,10 @@ TEST_F(Recording, AReadErrorDuringTheReplay) {
     ASSERT_LT(frames, 2000);
     EXPECT_EQ(kel_state(KELK_a), 0);
     EXPECT_NE(messages.find(": byte 0x01 is not text\n"), std::string::npos) << messages;
-    EXPECT_NE(messages.find("Kelmor: replay of " + file + " stopped at frame " + std::to_string(frames) +
-                            ": the file could not be read on; every input released\n"),
-              std::string::npos)
+    EXPECT_NE(
+        messages.find("Kelmor: replay of " + file + " stopped at frame " + std::to_string(frames) +
+                      ": the file could not be read on; every input released\n"),
+        std::string::npos)
         << messages;
 }
 
@@ -521,7 +551,9 @@ TEST_F(Recording, AWriteErrorStopsTheRecording) {
     ASSERT_EQ(kel_record_start("/dev/full"), 0);
     kel_update();
     EXPECT_EQ(kel_record_stop(), -1);
-    EXPECT_EQ(messages, "Kelmor: recording to /dev/full failed: No space left on device; the recording stopped\n");
+    EXPECT_EQ(
+        messages,
+        "Kelmor: recording to /dev/full failed: No space left on device; the recording stopped\n");
     // ... a long one as soon as its writes reach the device.
     messages.clear();
     ASSERT_EQ(kel_record_start("/dev/full"), 0);
@@ -529,13 +561,16 @@ TEST_F(Recording, AWriteErrorStopsTheRecording) {
         fake_sdl::set_key(SDLK_a, f % 2 == 0);
         kel_update();
     }
-    EXPECT_EQ(messages, "Kelmor: recording to /dev/full failed: No space left on device; the recording stopped\n");
+    EXPECT_EQ(
+        messages,
+        "Kelmor: recording to /dev/full failed: No space left on device; the recording stopped\n");
     kel_update();
     EXPECT_EQ(kel_record_stop(), -1);
     EXPECT_EQ(kel_record_stop(), -1);
     messages.clear();
     EXPECT_EQ(kel_record_start(path("dir/missing/x.rec").c_str()), -1);
-    EXPECT_EQ(messages, "Kelmor: cannot record to " + path("dir/missing/x.rec") + ": No such file or directory\n");
+    EXPECT_EQ(messages, "Kelmor: cannot record to " + path("dir/missing/x.rec") +
+                            ": No such file or directory\n");
 }
 
 // The recording's file opens as the save's does: never waited on, a folder
@@ -547,7 +582,8 @@ TEST_F(Recording, TheFileOpensAsTheSavesDoes) {
     } refused[] = {
         {"a folder", dir_.u8string(), "Is a directory"},
 #ifdef _WIN32
-        {"a pipe that no program serves", "\\\\.\\pipe\\kelmor-nobody-serves", "No such file or directory"},
+        {"a pipe that no program serves", "\\\\.\\pipe\\kelmor-nobody-serves",
+         "No such file or directory"},
 #else
         {"a FIFO that no program reads", path("unread.fifo"), "no program reads the FIFO"},
 #endif
@@ -640,8 +676,9 @@ TEST_F(Recording, KelInitEndsBoth) {
     kel_update();
     kel_update();
     ASSERT_EQ(kel_init(), 0);
-    EXPECT_EQ(read_file(file), "KELMOR_RECORDING 1\nJOYSTICK KELJ1 AXES 2 BUTTONS 20\n"
-                               "JOYSTICK KELJ2 AXES 2 BUTTONS 20\n1 KELK_a=1\nEND 2\n");
+    EXPECT_EQ(read_file(file),
+              "KELMOR_RECORDING 1\nJOYSTICK KELJ1 AXES 2 BUTTONS 20\n"
+              "JOYSTICK KELJ2 AXES 2 BUTTONS 20\n1 KELK_a=1\nEND 2\n");
     EXPECT_EQ(kel_record_stop(), -1);
     fake_sdl::set_key(SDLK_a, false);
     ASSERT_EQ(kel_replay_start(file.c_str()), 0);
@@ -661,9 +698,9 @@ TEST_F(Recording, TheGamesNote) {
     const char *const kNone = nullptr;
     const struct {
         const char *what;
-        std::vector<const char *> notes;  // given in order before the first frame
+        std::vector<const char *> notes;   // given in order before the first frame
         std::vector<std::string> refused;  // the message of each refused note, in order
-        const char *replayed;             // kel_replay_note afterwards
+        const char *replayed;              // kel_replay_note afterwards
     } cases[] = {
         {"no note", {}, {}, kNone},
         {"a seed and a level", {"gemdropx seed 12345 level 3"}, {}, "gemdropx seed 12345 level 3"},
@@ -671,8 +708,10 @@ TEST_F(Recording, TheGamesNote) {
         {"an empty note", {""}, {}, ""},
         {"1000 bytes", {longest.c_str()}, {}, longest.c_str()},
         {"a second note replaces the first", {"first", "second"}, {}, "second"},
-        {"1001 bytes: the note before stays", {"kept", too_long.c_str()},
-         {"Kelmor: cannot note: the text is longer than 1000 bytes\n"}, "kept"},
+        {"1001 bytes: the note before stays",
+         {"kept", too_long.c_str()},
+         {"Kelmor: cannot note: the text is longer than 1000 bytes\n"},
+         "kept"},
         {"a line end", {"a\nb"}, {"Kelmor: cannot note: byte 0x0a is not text\n"}, kNone},
         {"a carriage return", {"a\r"}, {"Kelmor: cannot note: byte 0x0d is not text\n"}, kNone},
         {"a DEL", {"\x7f"}, {"Kelmor: cannot note: byte 0x7f is not text\n"}, kNone},
@@ -699,7 +738,8 @@ TEST_F(Recording, TheGamesNote) {
         // The note's line comes right after the first line.
         const std::string text = read_file(file);
         const std::string first = "KELMOR_RECORDING 1\n";
-        const std::string line = c.replayed != nullptr ? std::string("#!NOTE ") + c.replayed + "\n" : "";
+        const std::string line =
+            c.replayed != nullptr ? std::string("#!NOTE ") + c.replayed + "\n" : "";
         EXPECT_EQ(text.substr(0, first.size() + line.size()), first + line);
         EXPECT_EQ(text.find("#!"), c.replayed != nullptr ? first.size() : std::string::npos);
 
@@ -777,7 +817,8 @@ TEST_F(Recording, SkippableLines) {
          "JOYSTICK KELJ2 AXES 2 BUTTONS 4\r\n1 KELJ2_BUTTON3=1\r\nEND 1\r\n",
          "level 2 "},
         {"kinds this reader does not know, anywhere",
-         "KELMOR_RECORDING 1\n#!PADS KELJ3 arrives\n1 KELK_a=1\n#!NOTE2 x\n#!\nEND 1\n#!LATER\n", kNone},
+         "KELMOR_RECORDING 1\n#!PADS KELJ3 arrives\n1 KELK_a=1\n#!NOTE2 x\n#!\nEND 1\n#!LATER\n",
+         kNone},
         {"a kind that only begins with NOTE", "KELMOR_RECORDING 1\n#!NOTES seed 1\nEND 1\n", kNone},
         {"an indented line is a comment", "KELMOR_RECORDING 1\n  #!NOTE seed 1\nEND 1\n", kNone},
         {"a plain comment", "KELMOR_RECORDING 1\n# NOTE seed 1\nEND 1\n", kNone},
@@ -836,7 +877,8 @@ TEST_F(Recording, TheOldFileStaysUntilTheNewOneIsWhole) {
         EXPECT_EQ(now.substr(0, 19), "KELMOR_RECORDING 1\n");
         EXPECT_NE(now.find("\n3000 KELK_a=0\nEND 3000\n"), std::string::npos);
         std::vector<std::string> left;
-        for (const auto &entry : fs::directory_iterator(dir_)) left.push_back(entry.path().filename().string());
+        for (const auto &entry : fs::directory_iterator(dir_))
+            left.push_back(entry.path().filename().string());
         std::sort(left.begin(), left.end());
         EXPECT_EQ(left, (std::vector<std::string>{".kelYng456", "demo.rec"}));
         fake_sdl::set_key(SDLK_a, false);
@@ -848,7 +890,8 @@ TEST_F(Recording, TheOldFileStaysUntilTheNewOneIsWhole) {
 // kel_live_pressed tells a live press from the recording's.
 TEST_F(Recording, QuitAndLivePressesDuringAReplay) {
     const std::string file = path("demo.rec");
-    std::ofstream(file, std::ios::binary) << "KELMOR_RECORDING 1\n2 KELK_a=1 down:KELK_a\nEND 100\n";
+    std::ofstream(file, std::ios::binary)
+        << "KELMOR_RECORDING 1\n2 KELK_a=1 down:KELK_a\nEND 100\n";
     ASSERT_EQ(kel_init(), 0);
     ASSERT_EQ(kel_replay_start(file.c_str()), 0);
     const struct {
@@ -861,13 +904,17 @@ TEST_F(Recording, QuitAndLivePressesDuringAReplay) {
         {"a live key press", [] { fake_sdl::deliver(key_event(SDL_KEYDOWN, SDLK_SPACE)); }, 1, -3},
         {"the live key held", [] {}, 0, -4},
         {"a live key down without an event", [] { fake_sdl::set_key(SDLK_x, true); }, 1, -5},
-        {"a live joystick button", [] { fake_sdl::deliver(joy_button_event(SDL_JOYBUTTONDOWN, 1, 2)); }, 1, -6},
+        {"a live joystick button",
+         [] { fake_sdl::deliver(joy_button_event(SDL_JOYBUTTONDOWN, 1, 2)); }, 1, -6},
         {"a live stick pushed", [] { fake_sdl::set_axis(0, 1, 20000); }, 1, -7},
-        {"a live mouse button", [] { fake_sdl::deliver(mouse_button_event(SDL_MOUSEBUTTONDOWN, 3)); }, 1, -8},
-        {"the window's close request", [] {
+        {"a live mouse button",
+         [] { fake_sdl::deliver(mouse_button_event(SDL_MOUSEBUTTONDOWN, 3)); }, 1, -8},
+        {"the window's close request",
+         [] {
              SDL_Event quit = plain_event(SDL_QUIT);
              SDL_PushEvent(&quit);
-         }, 0, 1},
+         },
+         0, 1},
     };
     for (const auto &f : frames) {
         SCOPED_TRACE(f.what);

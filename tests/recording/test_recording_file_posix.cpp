@@ -46,7 +46,9 @@ int run(const std::string &command) {
     return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-bool have(const char *program) { return run(std::string("command -v ") + program + " >/dev/null") == 0; }
+bool have(const char *program) {
+    return run(std::string("command -v ") + program + " >/dev/null") == 0;
+}
 
 void write_file(const fs::path &path, const std::string &text) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
@@ -77,7 +79,8 @@ std::vector<fs::path> others(const fs::path &folder, const std::vector<std::stri
 // What record_helper writes for a play of `frames` frames.
 std::string helper_recording(int frames) {
     std::string text = "KELMOR_RECORDING 1\n#!NOTE helper\n";
-    for (int f = 1; f <= frames; ++f) text += std::to_string(f) + " KELK_a=" + (f % 2 == 1 ? "1" : "0") + "\n";
+    for (int f = 1; f <= frames; ++f)
+        text += std::to_string(f) + " KELK_a=" + (f % 2 == 1 ? "1" : "0") + "\n";
     return text + "END " + std::to_string(frames) + "\n";
 }
 
@@ -104,7 +107,8 @@ protected:
         EXPECT_EQ(chmod(f.c_str(), 0755), 0);
         return f;
     }
-    std::string record_command(const fs::path &path, int frames, const std::string &more = "") const {
+    std::string record_command(const fs::path &path, int frames,
+                               const std::string &more = "") const {
         return quoted(helper_) + " " + quoted(path) + " " + std::to_string(frames) + more;
     }
 
@@ -142,9 +146,9 @@ TEST_F(RecordingFile, AKilledRecordingLeavesTheOldFileAndOneStray) {
     const std::string whole = helper_recording(3000);
     const struct {
         const char *name;
-        std::string how;      // arguments after the frame count, or a tracer before the helper
+        std::string how;  // arguments after the frame count, or a tracer before the helper
         bool traced;
-        const char *stray;    // "": empty; "part": a start of the recording; "whole"
+        const char *stray;  // "": empty; "part": a start of the recording; "whole"
     } cases[] = {
         {"killed right after kel_record_start", " 0", false, ""},
         {"killed with part of the recording written", " 2000", false, "part"},
@@ -207,8 +211,9 @@ TEST_F(RecordingFile, ARunningRecordingIsNoStray) {
     EXPECT_TRUE(fs::exists(temporaries[0]));
     EXPECT_EQ(read_file(path), kOldDemo);
     ASSERT_EQ(kel_record_stop(), 0);
-    EXPECT_EQ(read_file(path), "KELMOR_RECORDING 1\nJOYSTICK KELJ1 AXES 2 BUTTONS 20\n"
-                               "JOYSTICK KELJ2 AXES 2 BUTTONS 20\nEND 33\n");
+    EXPECT_EQ(read_file(path),
+              "KELMOR_RECORDING 1\nJOYSTICK KELJ1 AXES 2 BUTTONS 20\n"
+              "JOYSTICK KELJ2 AXES 2 BUTTONS 20\nEND 33\n");
     EXPECT_EQ(others(f, {"demo.rec", "key.conf"}).size(), 0u);
     EXPECT_EQ(messages, "");
 }
@@ -221,7 +226,8 @@ TEST_F(RecordingFile, AFailedWriteLeavesTheOldFile) {
     write_file(path, kOldDemo);
     ASSERT_EQ(kel_record_start(path.c_str()), 0);
     ASSERT_NO_FATAL_FAILURE(play_until_a_write_fails());
-    EXPECT_EQ(messages, "Kelmor: recording to " + path.string() + " failed: File too large; the recording stopped\n");
+    EXPECT_EQ(messages, "Kelmor: recording to " + path.string() +
+                            " failed: File too large; the recording stopped\n");
     EXPECT_EQ(kel_record_stop(), -1);
     EXPECT_EQ(read_file(path), kOldDemo);
     EXPECT_EQ(others(f, {"demo.rec"}).size(), 0u);
@@ -277,10 +283,11 @@ TEST_F(RecordingFile, ReplacedWhereASaveReplacesAndInPlaceElsewhere) {
         const char *name;
         const char *setup;  // shell commands on the folder $D and the recording's path $F
         bool as_nobody;
-        bool replaced;      // a new file, not the old one written again
+        bool replaced;  // a new file, not the old one written again
     } cases[] = {
         {"root's own file", "", false, true},
-        {"another user's file keeps its owner and mode", "chown nobody:nogroup $F && chmod 0640 $F", false, true},
+        {"another user's file keeps its owner and mode", "chown nobody:nogroup $F && chmod 0640 $F",
+         false, true},
         {"a file of nobody's in a folder nobody may not write: in place",
          "chown nobody:nogroup $F && chmod 0644 $F", true, false},
         {"a file with a second hard link: in place", "ln $F $D/other.rec", false, false},
@@ -291,7 +298,9 @@ TEST_F(RecordingFile, ReplacedWhereASaveReplacesAndInPlaceElsewhere) {
         const fs::path f = folder("where" + std::to_string(n++));
         const fs::path path = f / "demo.rec";
         write_file(path, kOldDemo);
-        ASSERT_EQ(run("D=" + quoted(f) + " F=" + quoted(path) + "; true " + (*c.setup ? "&& " : "") + c.setup), 0);
+        ASSERT_EQ(run("D=" + quoted(f) + " F=" + quoted(path) + "; true " +
+                      (*c.setup ? "&& " : "") + c.setup),
+                  0);
         const struct stat old = status_of(path);
         EXPECT_EQ(run((c.as_nobody ? kAsNobody : "") + record_command(path, 4)), 0);
         const struct stat now = status_of(path);
@@ -322,20 +331,23 @@ TEST_F(RecordingFile, LinksNewFilesAndRefusedFolders) {
     if (geteuid() != 0 || getpwnam("nobody") == nullptr || !have("setpriv")) return;
     const fs::path printed = dir_ / "printed";
     EXPECT_EQ(run(kAsNobody + record_command(f / "none.rec", 2) + " > " + quoted(printed)), 1);
-    EXPECT_EQ(read_file(printed), "Kelmor: cannot record to " + (f / "none.rec").string() + ": Permission denied\n");
+    EXPECT_EQ(read_file(printed),
+              "Kelmor: cannot record to " + (f / "none.rec").string() + ": Permission denied\n");
     EXPECT_FALSE(fs::exists(f / "none.rec"));
 }
 
 // A file that is a mount point cannot be renamed over: the whole recording
 // is copied into it at the end, and no temporary is left.
 TEST_F(RecordingFile, AMountPointGetsTheRecordingCopiedIn) {
-    if (run("unshare -m true 2>/dev/null") != 0) GTEST_SKIP() << "skipped: no private mount namespace here";
+    if (run("unshare -m true 2>/dev/null") != 0)
+        GTEST_SKIP() << "skipped: no private mount namespace here";
     const fs::path f = folder("mount");
     write_file(f / "source.rec", kOldDemo);
     write_file(f / "demo.rec", "under the mount\n");
-    EXPECT_EQ(run("unshare -m sh -c 'mount --bind " + (f / "source.rec").string() + " " + (f / "demo.rec").string() +
-                  " && exec " + record_command(f / "demo.rec", 3) + "'"),
-              0);
+    EXPECT_EQ(
+        run("unshare -m sh -c 'mount --bind " + (f / "source.rec").string() + " " +
+            (f / "demo.rec").string() + " && exec " + record_command(f / "demo.rec", 3) + "'"),
+        0);
     EXPECT_EQ(read_file(f / "source.rec"), helper_recording(3));
     EXPECT_EQ(read_file(f / "demo.rec"), "under the mount\n");
     EXPECT_EQ(others(f, {"demo.rec", "source.rec"}).size(), 0u);

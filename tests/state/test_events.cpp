@@ -49,7 +49,8 @@ protected:
 
     // Updates `frames` times; every update must print nothing.
     void update(int frames = 1) {
-        for (int f = 0; f < frames; ++f) ASSERT_EQ(printed_by([] { kel_update(); }), "") << "update " << f;
+        for (int f = 0; f < frames; ++f)
+            ASSERT_EQ(printed_by([] { kel_update(); }), "") << "update " << f;
     }
 };
 
@@ -68,8 +69,10 @@ std::vector<Tap> taps() {
          mouse_button_event(SDL_MOUSEBUTTONUP, 1), false},
         {"joystick button", KELJ2_BUTTON7, joy_button_event(SDL_JOYBUTTONDOWN, 1, 7),
          joy_button_event(SDL_JOYBUTTONUP, 1, 7), false},
-        {"axis beyond the threshold", KELJ1_LEFT, joy_axis_event(0, 0, -8193), joy_axis_event(0, 0, -100), false},
-        {"axis 1 of joystick 2", KELJ2_DOWN, joy_axis_event(1, 1, 32767), joy_axis_event(1, 1, 0), false},
+        {"axis beyond the threshold", KELJ1_LEFT, joy_axis_event(0, 0, -8193),
+         joy_axis_event(0, 0, -100), false},
+        {"axis 1 of joystick 2", KELJ2_DOWN, joy_axis_event(1, 1, 32767), joy_axis_event(1, 1, 0),
+         false},
         {"hat", KELJ1_UP, hat_event(0, 0, SDL_HAT_UP), hat_event(0, 0, SDL_HAT_CENTERED), true},
     };
 }
@@ -139,12 +142,16 @@ TEST_F(Events, HeldInputsWithTapsOn) {
         std::vector<SDL_Event> events;
         int32_t state;
     } frames[] = {
-        {"two taps in one frame: one press", {key_event(SDL_KEYDOWN, SDLK_a), key_event(SDL_KEYUP, SDLK_a),
-                                              key_event(SDL_KEYDOWN, SDLK_a), key_event(SDL_KEYUP, SDLK_a)}, 1},
+        {"two taps in one frame: one press",
+         {key_event(SDL_KEYDOWN, SDLK_a), key_event(SDL_KEYUP, SDLK_a),
+          key_event(SDL_KEYDOWN, SDLK_a), key_event(SDL_KEYUP, SDLK_a)},
+         1},
         {"nothing", {}, 0},
         {"pressed and held", {key_event(SDL_KEYDOWN, SDLK_a)}, 1},
         {"still held", {}, 2},
-        {"released and pressed again while held", {key_event(SDL_KEYUP, SDLK_a), key_event(SDL_KEYDOWN, SDLK_a)}, 3},
+        {"released and pressed again while held",
+         {key_event(SDL_KEYUP, SDLK_a), key_event(SDL_KEYDOWN, SDLK_a)},
+         3},
         {"released", {key_event(SDL_KEYUP, SDLK_a)}, 0},
     };
     for (const auto &f : frames) {
@@ -152,7 +159,8 @@ TEST_F(Events, HeldInputsWithTapsOn) {
         for (const SDL_Event &e : f.events) ASSERT_TRUE(fake_sdl::deliver(e));
         ASSERT_NO_FATAL_FAILURE(update());
         EXPECT_EQ(kel_state(KELK_a), f.state);
-        EXPECT_EQ(all_pressed(), f.state == 1 ? std::vector<int32_t>{KELK_a} : std::vector<int32_t>{});
+        EXPECT_EQ(all_pressed(),
+                  f.state == 1 ? std::vector<int32_t>{KELK_a} : std::vector<int32_t>{});
         drain_events();
     }
 }
@@ -240,7 +248,8 @@ TEST_F(Events, AGamesFilterThatCallsTheLibrarys) {
 // SDL's SDL_SetEventFilter throws them away, and counts them once.
 TEST_F(Events, InstallingKeepsTheQueue) {
     kel_set_catch_taps(1);
-    SDL_Event down = key_event(SDL_KEYDOWN, SDLK_d), quit = plain_event(SDL_QUIT), user = plain_event(SDL_USEREVENT);
+    SDL_Event down = key_event(SDL_KEYDOWN, SDLK_d), quit = plain_event(SDL_QUIT),
+              user = plain_event(SDL_USEREVENT);
     ASSERT_EQ(SDL_PushEvent(&down), 0);
     ASSERT_EQ(SDL_PushEvent(&user), 0);
     ASSERT_EQ(SDL_PushEvent(&quit), 0);
@@ -295,7 +304,8 @@ TEST_F(Events, PressesInTheOrderTheyCame) {
     SDL_Event quit = plain_event(SDL_QUIT);
     ASSERT_EQ(SDL_PushEvent(&quit), 0);
     ASSERT_NO_FATAL_FAILURE(update());
-    EXPECT_EQ(all_pressed(), (std::vector<int32_t>{KELK_z, KELK_a, KELJ1_BUTTON2, KELK_UP, KELK_LSHIFT}));
+    EXPECT_EQ(all_pressed(),
+              (std::vector<int32_t>{KELK_z, KELK_a, KELJ1_BUTTON2, KELK_UP, KELK_LSHIFT}));
     EXPECT_EQ(kel_next_pressed(), KEL_UNUSED);
     EXPECT_EQ(kel_first_pressed(), KELK_a);  // the lowest slot, as before
     EXPECT_EQ(kel_dropped_presses(), 0);
@@ -321,8 +331,9 @@ TEST_F(Events, TypedText) {
     // SDL fills unicode from the key and the shift state; the test gives
     // what it would give: shift (no character), H, then i, !, Backspace,
     // Return, and a repeat of Return.
-    for (SDL_Event e : {typed_key_event(SDLK_LSHIFT, 0), typed_key_event(SDLK_h, u'H'), key_event(SDL_KEYUP, SDLK_LSHIFT),
-                        typed_key_event(SDLK_i, u'i'), typed_key_event(SDLK_1, u'!'), typed_key_event(SDLK_BACKSPACE, 8),
+    for (SDL_Event e : {typed_key_event(SDLK_LSHIFT, 0), typed_key_event(SDLK_h, u'H'),
+                        key_event(SDL_KEYUP, SDLK_LSHIFT), typed_key_event(SDLK_i, u'i'),
+                        typed_key_event(SDLK_1, u'!'), typed_key_event(SDLK_BACKSPACE, 8),
                         typed_key_event(SDLK_RETURN, 13)})
         ASSERT_TRUE(fake_sdl::deliver(e));
     ASSERT_TRUE(fake_sdl::deliver_repeat(typed_key_event(SDLK_RETURN, 13)));
@@ -333,7 +344,8 @@ TEST_F(Events, TypedText) {
     EXPECT_EQ(kel_next_char(), 0);
     EXPECT_EQ(kel_dropped_chars(), 0);
     // The shift went up again before the update, with taps off.
-    EXPECT_EQ(all_pressed(), (std::vector<int32_t>{KELK_h, KELK_i, KELK_1, KELK_BACKSPACE, KELK_RETURN}));
+    EXPECT_EQ(all_pressed(),
+              (std::vector<int32_t>{KELK_h, KELK_i, KELK_1, KELK_BACKSPACE, KELK_RETURN}));
     ASSERT_NO_FATAL_FAILURE(update());
     EXPECT_EQ(kel_next_char(), 0);
     kel_set_text_input(0);
@@ -471,7 +483,8 @@ TEST_F(Events, FilterOnAnotherThread) {
     std::atomic<bool> done{false};
     std::thread event_thread([&] {
         for (int i = 0; i < events; ++i) {
-            SDL_Event e = typed_key_event(static_cast<SDLKey>(SDLK_a + i % 26), static_cast<Uint16>(u'a' + i % 26));
+            SDL_Event e = typed_key_event(static_cast<SDLKey>(SDLK_a + i % 26),
+                                          static_cast<Uint16>(u'a' + i % 26));
             filter(&e);
         }
         done = true;
@@ -495,7 +508,9 @@ TEST_F(Events, GroupPressesAndRepeat) {
     const struct {
         SDLKey key;
         int32_t direction;
-    } arrows[] = {{SDLK_UP, KEL_DIR_UP}, {SDLK_RIGHT, KEL_DIR_RIGHT}, {SDLK_DOWN, KEL_DIR_DOWN},
+    } arrows[] = {{SDLK_UP, KEL_DIR_UP},
+                  {SDLK_RIGHT, KEL_DIR_RIGHT},
+                  {SDLK_DOWN, KEL_DIR_DOWN},
                   {SDLK_LEFT, KEL_DIR_LEFT}};
     for (const auto &a : arrows) {
         SCOPED_TRACE(kel_direction_names[a.direction]);
@@ -503,8 +518,12 @@ TEST_F(Events, GroupPressesAndRepeat) {
         for (int frame = 0; frame < 9; ++frame) {
             fake_sdl::set_key(a.key, frame < 8);
             ASSERT_NO_FATAL_FAILURE(update());
-            pressed += kel_group_pressed(0) == a.direction ? '1' : kel_group_pressed(0) == 0 ? '0' : '?';
-            repeat += kel_group_repeat(0, 3, 2) == a.direction ? '1' : kel_group_repeat(0, 3, 2) == 0 ? '0' : '?';
+            pressed += kel_group_pressed(0) == a.direction ? '1'
+                       : kel_group_pressed(0) == 0         ? '0'
+                                                           : '?';
+            repeat += kel_group_repeat(0, 3, 2) == a.direction ? '1'
+                      : kel_group_repeat(0, 3, 2) == 0         ? '0'
+                                                               : '?';
         }
         EXPECT_EQ(pressed, "100000000");
         EXPECT_EQ(repeat, "100101010");

@@ -47,7 +47,8 @@ protected:
 
     // Updates `frames` times; every update must print nothing.
     void update(int frames = 1) {
-        for (int f = 0; f < frames; ++f) ASSERT_EQ(printed_by([] { kel_update(); }), "") << "update " << f;
+        for (int f = 0; f < frames; ++f)
+            ASSERT_EQ(printed_by([] { kel_update(); }), "") << "update " << f;
     }
 
     std::unique_ptr<SdlSession> sdl_;
@@ -114,7 +115,8 @@ TEST_F(FrameState, EverySlotIsPolledOrLeftAlone) {
     }
     for (int s = 391; s <= 395; ++s) expected[s] = 3;  // mouse 1 .. 5, wheel down included
     expected[396] = 3;
-    for (int s = 0; s < KEL_SLOT_COUNT; ++s) EXPECT_EQ(kel_slot_counters[s], expected[s]) << "slot " << s;
+    for (int s = 0; s < KEL_SLOT_COUNT; ++s)
+        EXPECT_EQ(kel_slot_counters[s], expected[s]) << "slot " << s;
 }
 
 TEST_F(FrameState, MissingJoysticksAndButtonsAreNotTouched) {
@@ -143,7 +145,8 @@ TEST_F(FrameState, MissingJoysticksAndButtonsAreNotTouched) {
             const std::vector<int32_t> codes = joystick_codes(j);
             for (size_t n = 0; n < codes.size(); ++n) {
                 const bool is_button = n >= 4;
-                const bool polled = c.polled[j] && (!is_button || static_cast<int>(n - 4) < c.polled_buttons);
+                const bool polled =
+                    c.polled[j] && (!is_button || static_cast<int>(n - 4) < c.polled_buttons);
                 EXPECT_EQ(kel_state(codes[n]), polled ? -2 : 0) << kel_key_names[-codes[n]];
                 EXPECT_EQ(kel_released(codes[n]), polled ? 0 : 1) << kel_key_names[-codes[n]];
             }
@@ -157,13 +160,14 @@ TEST_F(FrameState, AxesAgainstThresholds) {
         Sint16 value;
         int32_t active;  // KEL_UNUSED: none of the four
     } cases[] = {
-        {0, 0, 8192, KEL_UNUSED},  {0, 0, 8193, KELJ1_RIGHT},    {0, 0, -8192, KEL_UNUSED},
-        {0, 0, -8193, KELJ1_LEFT}, {0, 1, 8193, KELJ1_DOWN},     {0, 1, -8193, KELJ1_UP},
+        {0, 0, 8192, KEL_UNUSED},   {0, 0, 8193, KELJ1_RIGHT},  {0, 0, -8192, KEL_UNUSED},
+        {0, 0, -8193, KELJ1_LEFT},  {0, 1, 8193, KELJ1_DOWN},   {0, 1, -8193, KELJ1_UP},
         {1, 0, 32767, KELJ2_RIGHT}, {1, 0, -32768, KELJ2_LEFT}, {1, 1, 32767, KELJ2_DOWN},
         {1, 1, -32768, KELJ2_UP},   {1, 1, 0, KEL_UNUSED},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(std::to_string(c.joystick) + "/" + std::to_string(c.axis) + " at " + std::to_string(c.value));
+        SCOPED_TRACE(std::to_string(c.joystick) + "/" + std::to_string(c.axis) + " at " +
+                     std::to_string(c.value));
         fake_sdl::reset();
         attach(2, 0);
         fake_sdl::set_axis(c.joystick, c.axis, c.value);
@@ -198,8 +202,8 @@ TEST_F(FrameState, JoystickButtonsByIndex) {
         int joystick, button;
         int32_t code;  // KEL_UNUSED: no button slot of either joystick
     } cases[] = {
-        {0, 0, KELJ1_BUTTON0},  {0, 19, KELJ1_BUTTON19}, {1, 0, KELJ2_BUTTON0},
-        {1, 19, KELJ2_BUTTON19}, {0, 20, KEL_UNUSED},    {1, 31, KEL_UNUSED},
+        {0, 0, KELJ1_BUTTON0},   {0, 19, KELJ1_BUTTON19}, {1, 0, KELJ2_BUTTON0},
+        {1, 19, KELJ2_BUTTON19}, {0, 20, KEL_UNUSED},     {1, 31, KEL_UNUSED},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.joystick) + "/" + std::to_string(c.button));
@@ -220,8 +224,8 @@ TEST_F(FrameState, JoystickButtonsByIndex) {
 }
 
 TEST_F(FrameState, MouseButtonsOneToFive) {
-    const int32_t mouse[] = {KELM_BUTTONLEFT, KELM_BUTTONMIDDLE, KELM_BUTTONRIGHT, KELM_BUTTONWHEELUP,
-                             KELM_BUTTONWHEELDOWN};
+    const int32_t mouse[] = {KELM_BUTTONLEFT, KELM_BUTTONMIDDLE, KELM_BUTTONRIGHT,
+                             KELM_BUTTONWHEELUP, KELM_BUTTONWHEELDOWN};
     for (int held = 0; held <= 7; ++held) {
         SCOPED_TRACE("SDL mouse button " + std::to_string(held + 1));
         fake_sdl::reset();
@@ -229,7 +233,8 @@ TEST_F(FrameState, MouseButtonsOneToFive) {
         ASSERT_NO_FATAL_FAILURE(start());
         for (int32_t frame = 1; frame <= 3; ++frame) {
             ASSERT_NO_FATAL_FAILURE(update());
-            for (int b = 0; b < 5; ++b) EXPECT_EQ(kel_state(mouse[b]), b == held ? frame : -frame) << b + 1;
+            for (int b = 0; b < 5; ++b)
+                EXPECT_EQ(kel_state(mouse[b]), b == held ? frame : -frame) << b + 1;
         }
         // Buttons 6 to 8 reach no slot, in particular not the quit slot.
         EXPECT_EQ(kel_state(KELE_QUIT), -3);
@@ -285,7 +290,8 @@ TEST_F(FrameState, EventOfAnotherTypeFromTheQuitPeek) {
 
     ASSERT_TRUE(push(SDL_QUIT));
     ASSERT_TRUE(push(76));  // 12 + 64
-    EXPECT_EQ(printed_by([] { kel_update(); }), "Kelmor: Broken event filter?Kelmor: Broken event filter?");
+    EXPECT_EQ(printed_by([] { kel_update(); }),
+              "Kelmor: Broken event filter?Kelmor: Broken event filter?");
     EXPECT_EQ(kel_state(KELE_QUIT), 1);
 }
 
@@ -342,7 +348,11 @@ TEST_F(FrameState, UserButtonsFromTheirBindings) {
         {"joystick up", [](bool on) { fake_sdl::set_axis(0, 1, on ? -20000 : 0); }, KELJ1_UP},
         {"mouse wheel down", [](bool on) { fake_sdl::set_mouse_buttons(on ? SDL_BUTTON(5) : 0); },
          KELM_BUTTONWHEELDOWN},
-        {"quit", [](bool on) { if (on) push(SDL_QUIT); }, KELE_QUIT},
+        {"quit",
+         [](bool on) {
+             if (on) push(SDL_QUIT);
+         },
+         KELE_QUIT},
     };
     for (const auto &s : sources) {
         SCOPED_TRACE(s.what);
@@ -384,7 +394,9 @@ TEST_F(FrameState, CountersOfEveryKindStopAtTheLimits) {
     const struct {
         const char *what;
         Uint8 type;
-    } taps[] = {{"no taps", 0}, {"a key tapped", SDL_KEYDOWN}, {"a joystick button tapped", SDL_JOYBUTTONDOWN}};
+    } taps[] = {{"no taps", 0},
+                {"a key tapped", SDL_KEYDOWN},
+                {"a joystick button tapped", SDL_JOYBUTTONDOWN}};
     for (const auto &t : taps) {
         SCOPED_TRACE(t.what);
         kel_set_catch_taps(t.type != 0 ? 1 : 0);
@@ -498,10 +510,11 @@ TEST_F(FrameState, RepeatWhileHeld) {
         int32_t delay, interval;
         const char *fires;
     } cases[] = {
-        {3, 2, "1001010101010100"},    {5, 3, "1000010010010000"}, {1, 1, "1111111111111100"},
-        {0, 0, "1111111111111100"},    {-7, -1, "1111111111111100"}, {2, 1, "1011111111111100"},
-        {13, 4, "1000000000000100"},   {14, 1, "1000000000000000"}, {4, 100, "1000100000000000"},
-        {INT32_MAX, INT32_MAX, "1000000000000000"},
+        {3, 2, "1001010101010100"},   {5, 3, "1000010010010000"},
+        {1, 1, "1111111111111100"},   {0, 0, "1111111111111100"},
+        {-7, -1, "1111111111111100"}, {2, 1, "1011111111111100"},
+        {13, 4, "1000000000000100"},  {14, 1, "1000000000000000"},
+        {4, 100, "1000100000000000"}, {INT32_MAX, INT32_MAX, "1000000000000000"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.delay) + ", " + std::to_string(c.interval));

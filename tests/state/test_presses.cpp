@@ -28,12 +28,15 @@ struct Input {
 };
 
 const Input kKey{"a key", KELK_z, typed_key_event(SDLK_z, 'z'), key_event(SDL_KEYUP, SDLK_z)};
-const Input kOtherKey{"another key", KELK_x, typed_key_event(SDLK_x, 'x'), key_event(SDL_KEYUP, SDLK_x)};
+const Input kOtherKey{"another key", KELK_x, typed_key_event(SDLK_x, 'x'),
+                      key_event(SDL_KEYUP, SDLK_x)};
 const Input kClick{"a mouse click", KELM_BUTTONLEFT, mouse_button_event(SDL_MOUSEBUTTONDOWN, 1),
                    mouse_button_event(SDL_MOUSEBUTTONUP, 1)};
-const Input kJoystickButton{"a joystick button", KELJ1_BUTTON3, joy_button_event(SDL_JOYBUTTONDOWN, 0, 3),
+const Input kJoystickButton{"a joystick button", KELJ1_BUTTON3,
+                            joy_button_event(SDL_JOYBUTTONDOWN, 0, 3),
                             joy_button_event(SDL_JOYBUTTONUP, 0, 3)};
-const Input kAxisSide{"an axis side", KELJ2_LEFT, joy_axis_event(1, 0, -20000), joy_axis_event(1, 0, 0)};
+const Input kAxisSide{"an axis side", KELJ2_LEFT, joy_axis_event(1, 0, -20000),
+                      joy_axis_event(1, 0, 0)};
 const Input kWheel{"the wheel", KELM_BUTTONWHEELUP, mouse_button_event(SDL_MOUSEBUTTONDOWN, 4),
                    mouse_button_event(SDL_MOUSEBUTTONUP, 4)};
 
@@ -43,10 +46,18 @@ const Input kWheel{"the wheel", KELM_BUTTONWHEELUP, mouse_button_event(SDL_MOUSE
 void act(const Input &input, char action) {
     using fake_sdl::deliver;
     switch (action) {
-    case 'D': deliver(input.down); break;
-    case 'U': deliver(input.up); break;
-    case 'X': deliver(input.up), deliver(input.down); break;
-    case 'T': deliver(input.down), deliver(input.up); break;
+    case 'D':
+        deliver(input.down);
+        break;
+    case 'U':
+        deliver(input.up);
+        break;
+    case 'X':
+        deliver(input.up), deliver(input.down);
+        break;
+    case 'T':
+        deliver(input.down), deliver(input.up);
+        break;
     default:
         for (int n = action >= '1' && action <= '9' ? action - '0' : 0; n > 0; --n) act(input, 'T');
         break;
@@ -55,14 +66,16 @@ void act(const Input &input, char action) {
 
 std::vector<int32_t> all_pressed() {
     std::vector<int32_t> codes;
-    for (int32_t c = kel_next_pressed(); c != KEL_UNUSED && codes.size() <= KEL_SLOT_COUNT; c = kel_next_pressed())
+    for (int32_t c = kel_next_pressed(); c != KEL_UNUSED && codes.size() <= KEL_SLOT_COUNT;
+         c = kel_next_pressed())
         codes.push_back(c);
     return codes;
 }
 
 std::vector<int32_t> all_button_presses() {
     std::vector<int32_t> buttons;
-    for (int32_t b = kel_next_button_press(); b != KEL_UNUSED && buttons.size() <= 100; b = kel_next_button_press())
+    for (int32_t b = kel_next_button_press(); b != KEL_UNUSED && buttons.size() <= 100;
+         b = kel_next_button_press())
         buttons.push_back(b);
     return buttons;
 }
@@ -84,8 +97,8 @@ std::string observe(const std::vector<int32_t> &watched) {
 // What the case expects of one frame: counters given, and the queues as they
 // follow from them (an input, a user button or a group entry reading 1 is
 // pressed).
-std::string expected_frame(const std::vector<int32_t> &watched, const std::vector<int32_t> &counters,
-                           int32_t button, int32_t wheel) {
+std::string expected_frame(const std::vector<int32_t> &watched,
+                           const std::vector<int32_t> &counters, int32_t button, int32_t wheel) {
     std::string s;
     for (int32_t c : counters) s += std::to_string(c) + " ";
     s += "button " + std::to_string(button) + " pressed";
@@ -93,7 +106,8 @@ std::string expected_frame(const std::vector<int32_t> &watched, const std::vecto
         if (counters[i] == 1) s += std::string(" ") + kel_input_name(watched[i]);
     s += " buttons";
     if (button == 1) s += " 0";
-    s += " group " + std::to_string(counters[0] == 1 ? KEL_DIR_UP : 0) + " wheel " + std::to_string(wheel);
+    s += " group " + std::to_string(counters[0] == 1 ? KEL_DIR_UP : 0) + " wheel " +
+         std::to_string(wheel);
     return s;
 }
 
@@ -136,7 +150,8 @@ protected:
     // Plays the lanes live, one frame per character, recording to `file`;
     // then replays the recording.  Both must read as `expected`, frame by
     // frame.
-    void play_and_replay(const std::vector<const Input *> &inputs, const std::vector<std::string> &lanes, bool taps,
+    void play_and_replay(const std::vector<const Input *> &inputs,
+                         const std::vector<std::string> &lanes, bool taps,
                          const std::vector<std::string> &expected) {
         std::vector<int32_t> watched;
         for (const Input *input : inputs) watched.push_back(input->code);
@@ -155,7 +170,8 @@ protected:
         ASSERT_EQ(kel_replay_start(file.c_str()), 0) << messages;
         for (size_t f = 0; f < expected.size(); ++f) {
             kel_update();
-            EXPECT_EQ(observe(watched), expected[f]) << "replayed, frame " << f + 1 << "\n" << read_file(file);
+            EXPECT_EQ(observe(watched), expected[f]) << "replayed, frame " << f + 1 << "\n"
+                                                     << read_file(file);
         }
         EXPECT_EQ(messages, "");
     }
@@ -182,7 +198,8 @@ TEST_F(Presses, APressAfterATap) {
     for (const Input *input : {&kKey, &kClick, &kJoystickButton, &kAxisSide}) {
         for (const auto &c : cases) {
             for (bool taps : {true, false}) {
-                SCOPED_TRACE(std::string(input->what) + ", " + c.what + (taps ? ", taps on" : ", taps off"));
+                SCOPED_TRACE(std::string(input->what) + ", " + c.what +
+                             (taps ? ", taps on" : ", taps off"));
                 std::vector<std::string> expected;
                 for (int32_t counter : numbers(taps ? c.taps_on : c.taps_off))
                     expected.push_back(expected_frame({input->code}, {counter}, counter, 0));
@@ -197,7 +214,7 @@ TEST_F(Presses, APressAfterATap) {
 TEST_F(Presses, AUserButtonOfTwoBindings) {
     const struct {
         const char *what;
-        const char *first, *second;  // lanes of KELK_z and KELK_x
+        const char *first, *second;      // lanes of KELK_z and KELK_x
         const char *taps_on, *taps_off;  // z, x and the button, frame by frame
     } cases[] = {
         {"z held while x is tapped in two updates", ".D...U.", "..TT...",
@@ -210,13 +227,10 @@ TEST_F(Presses, AUserButtonOfTwoBindings) {
          "-1 -1 -1  1 -2 1  2 -3 2  0 1 3  -1 2 4  -2 0 0",
          "-1 -1 -1  1 -2 1  2 -3 2  0 1 3  -1 2 4  -2 0 0"},
         {"z tapped, then x pressed in the next update", ".T...", "..D.U",
-         "-1 -1 -1  1 -2 1  0 1 1  -1 2 2  -2 0 0",
-         "-1 -1 -1  -2 -2 -2  -3 1 1  -4 2 2  -5 0 0"},
-        {"z and x tapped in turn", ".T.T.", "..T..",
-         "-1 -1 -1  1 -2 1  0 1 1  1 0 1  0 -1 0",
+         "-1 -1 -1  1 -2 1  0 1 1  -1 2 2  -2 0 0", "-1 -1 -1  -2 -2 -2  -3 1 1  -4 2 2  -5 0 0"},
+        {"z and x tapped in turn", ".T.T.", "..T..", "-1 -1 -1  1 -2 1  0 1 1  1 0 1  0 -1 0",
          "-1 -1 -1  -2 -2 -2  -3 -3 -3  -4 -4 -4  -5 -5 -5"},
-        {"z and x tapped together in two updates", ".TT.", ".TT.",
-         "-1 -1 -1  1 1 1  1 1 1  0 0 0",
+        {"z and x tapped together in two updates", ".TT.", ".TT.", "-1 -1 -1  1 1 1  1 1 1  0 0 0",
          "-1 -1 -1  -2 -2 -2  -3 -3 -3  -4 -4 -4"},
     };
     for (const auto &c : cases) {
@@ -226,7 +240,8 @@ TEST_F(Presses, AUserButtonOfTwoBindings) {
             std::vector<std::string> expected;
             for (size_t f = 0; f + 2 < n.size(); f += 3)
                 expected.push_back(expected_frame({KELK_z, KELK_x}, {n[f], n[f + 1]}, n[f + 2], 0));
-            ASSERT_NO_FATAL_FAILURE(play_and_replay({&kKey, &kOtherKey}, {c.first, c.second}, taps, expected));
+            ASSERT_NO_FATAL_FAILURE(
+                play_and_replay({&kKey, &kOtherKey}, {c.first, c.second}, taps, expected));
         }
     }
 }
@@ -250,7 +265,8 @@ TEST_F(Presses, WheelNotches) {
             const std::vector<int32_t> counters = numbers(c.counters), wheel = numbers(c.wheel);
             std::vector<std::string> expected;
             for (size_t f = 0; f < counters.size(); ++f)
-                expected.push_back(expected_frame({kWheel.code}, {counters[f]}, counters[f], wheel[f]));
+                expected.push_back(
+                    expected_frame({kWheel.code}, {counters[f]}, counters[f], wheel[f]));
             ASSERT_NO_FATAL_FAILURE(play_and_replay({&kWheel}, {c.lane}, taps, expected));
         }
     }
@@ -284,8 +300,10 @@ TEST_F(Presses, RecordingsOfTwoPressesInARow) {
                 counters += std::to_string(kel_state(c.code)) + " ";
                 buttons += std::to_string(kel_state(0)) + " ";
                 const std::vector<int32_t> queue = all_pressed();
-                EXPECT_EQ(queue, expected == 1 ? std::vector<int32_t>{c.code} : std::vector<int32_t>{});
-                EXPECT_EQ(all_button_presses(), expected == 1 ? std::vector<int32_t>{0} : std::vector<int32_t>{});
+                EXPECT_EQ(queue,
+                          expected == 1 ? std::vector<int32_t>{c.code} : std::vector<int32_t>{});
+                EXPECT_EQ(all_button_presses(),
+                          expected == 1 ? std::vector<int32_t>{0} : std::vector<int32_t>{});
             }
             std::string want = std::string(taps ? c.taps_on : c.taps_off) + " ";
             EXPECT_EQ(counters, want);
@@ -343,7 +361,8 @@ TEST_F(Presses, CharactersWithTheirKeys) {
     kel_update();
     std::vector<std::pair<int32_t, int32_t>> typed;
     int32_t code = 0;
-    for (int32_t c = kel_next_char_and_key(&code); c != 0 && typed.size() < 10; c = kel_next_char_and_key(&code))
+    for (int32_t c = kel_next_char_and_key(&code); c != 0 && typed.size() < 10;
+         c = kel_next_char_and_key(&code))
         typed.emplace_back(c, code);
     EXPECT_EQ(typed, (std::vector<std::pair<int32_t, int32_t>>{
                          {'8', KELK_KP8}, {'A', KELK_a}, {0xe9, KEL_UNUSED}, {'A', KELK_a}}));

@@ -44,7 +44,9 @@ protected:
     std::string messages;
 
 private:
-    static void keep_message(const char *text, void *to) { *static_cast<std::string *>(to) += text; }
+    static void keep_message(const char *text, void *to) {
+        *static_cast<std::string *>(to) += text;
+    }
 
     const char *prefix_;
 };

@@ -11,7 +11,8 @@ namespace {
 
 std::wstring wide(const std::string &text) {
     if (text.empty()) return std::wstring();
-    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    const int n =
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
     std::wstring out(static_cast<size_t>(n), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &out[0], n);
     return out;
@@ -67,8 +68,8 @@ int run_program(const std::vector<std::string> &argv, const std::vector<std::str
         start.hStdOutput = o;
         start.hStdError = e;
         PROCESS_INFORMATION child = {};
-        if (CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT, &block[0],
-                           dir.wstring().c_str(), &start, &child)) {
+        if (CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
+                           &block[0], dir.wstring().c_str(), &start, &child)) {
             DWORD code = 0;
             if (WaitForSingleObject(child.hProcess, INFINITE) == WAIT_OBJECT_0 &&
                 GetExitCodeProcess(child.hProcess, &code))

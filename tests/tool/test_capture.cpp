@@ -18,7 +18,8 @@ std::ostream &operator<<(std::ostream &out, const Thresholds &t) {
 }
 
 Thresholds thresholds_of(int j) {
-    return {kel_neg_threshold[j][0], kel_pos_threshold[j][1], kel_neg_threshold[j][1], kel_pos_threshold[j][0]};
+    return {kel_neg_threshold[j][0], kel_pos_threshold[j][1], kel_neg_threshold[j][1],
+            kel_pos_threshold[j][0]};
 }
 
 class Calibration : public ToolTest {
@@ -44,41 +45,55 @@ TEST_F(Calibration, ThresholdsFromTheExtremesSeen) {
         // A side not pushed beyond the dead zone keeps the threshold it had.
         {"no motion", 8192, {}, {8192, 8192, 8192, 8192}},
         {"no motion keeps other thresholds", 3000, {}, {3000, 3000, 3000, 3000}},
-        {"full travel", 8192,
+        {"full travel",
+         8192,
          {joy_axis_event(0, 0, 32767), joy_axis_event(0, 0, -32768), joy_axis_event(0, 1, 32767),
           joy_axis_event(0, 1, -32768)},
          {16384, 16383, 16384, 16383}},
         {"right only", 8192, {joy_axis_event(0, 0, 32767)}, {8192, 8192, 8192, 16383}},
         {"halves truncated", 8192, {joy_axis_event(0, 0, 9999)}, {8192, 8192, 8192, 4999}},
-        {"pushed part way both ways", 8192, {joy_axis_event(0, 0, -14000), joy_axis_event(0, 0, 18000)},
+        {"pushed part way both ways",
+         8192,
+         {joy_axis_event(0, 0, -14000), joy_axis_event(0, 0, 18000)},
          {7000, 8192, 8192, 9000}},
         // The dead zone: 3277 from rest is still resting, 3278 is a push.
-        {"the dead zone's edge", 8192, {joy_axis_event(0, 0, 3277), joy_axis_event(0, 0, -3278)},
+        {"the dead zone's edge",
+         8192,
+         {joy_axis_event(0, 0, 3277), joy_axis_event(0, 0, -3278)},
          {1639, 8192, 8192, 8192}},
         // Player 2's pad: up jittered to -300 and back, nothing else moved.
-        {"a lone jittered side", 4200, {joy_axis_event(0, 1, -300), joy_axis_event(0, 1, 0)},
+        {"a lone jittered side",
+         4200,
+         {joy_axis_event(0, 1, -300), joy_axis_event(0, 1, 0)},
          {4200, 4200, 4200, 4200}},
         // RIGHT, jittered to 100 beside a full push to the left, keeps
         // what it was when calibration began.
-        {"jitter on the other side", 5000, {joy_axis_event(0, 0, 100), joy_axis_event(0, 0, -32768)},
+        {"jitter on the other side",
+         5000,
+         {joy_axis_event(0, 0, 100), joy_axis_event(0, 0, -32768)},
          {16384, 5000, 5000, 5000}},
         {"up only", 8192, {joy_axis_event(0, 1, -20000)}, {8192, 8192, 10000, 8192}},
-        {"other joystick and axis 2", 8192, {joy_axis_event(1, 0, 32767), joy_axis_event(0, 2, 32767)},
+        {"other joystick and axis 2",
+         8192,
+         {joy_axis_event(1, 0, 32767), joy_axis_event(0, 2, 32767)},
          {8192, 8192, 8192, 8192}},
-        {"down then partly back", 8192, {joy_axis_event(0, 1, 20000), joy_axis_event(0, 1, 5000)},
+        {"down then partly back",
+         8192,
+         {joy_axis_event(0, 1, 20000), joy_axis_event(0, 1, 5000)},
          {8192, 10000, 8192, 8192}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(kel_init(), 0);
         reset_calibration();
-        for (int32_t d : {KEL_DIR_UP, KEL_DIR_DOWN, KEL_DIR_LEFT, KEL_DIR_RIGHT}) kel_set_threshold(0, c.start, d);
+        for (int32_t d : {KEL_DIR_UP, KEL_DIR_DOWN, KEL_DIR_LEFT, KEL_DIR_RIGHT})
+            kel_set_threshold(0, c.start, d);
         start_calibration(0);
         // What the status line shows as calibration begins: the thresholds as they are.
         begin_calibration(0);
         char status[256];
-        std::snprintf(status, sizeof status, "LEFT: %d, DOWN: %d, UP: %d, RIGHT: %d", c.start, c.start, c.start,
-                      c.start);
+        std::snprintf(status, sizeof status, "LEFT: %d, DOWN: %d, UP: %d, RIGHT: %d", c.start,
+                      c.start, c.start, c.start);
         EXPECT_STREQ(menu.status, status);
         for (const SDL_Event &event : c.motion) {
             feed(event);
@@ -90,8 +105,8 @@ TEST_F(Calibration, ThresholdsFromTheExtremesSeen) {
         EXPECT_EQ(menu.capture, 0);
         EXPECT_EQ(thresholds_of(0), c.expected);
         EXPECT_EQ(thresholds_of(1), (Thresholds{8192, 8192, 8192, 8192}));
-        std::snprintf(status, sizeof status, "LEFT: %d, DOWN: %d, UP: %d, RIGHT: %d", c.expected.left,
-                      c.expected.down, c.expected.up, c.expected.right);
+        std::snprintf(status, sizeof status, "LEFT: %d, DOWN: %d, UP: %d, RIGHT: %d",
+                      c.expected.left, c.expected.down, c.expected.up, c.expected.right);
         EXPECT_STREQ(menu.status, status);
     }
 }
@@ -115,7 +130,8 @@ TEST_F(Calibration, OnlyTheActivationInputsEndIt) {
     for (const auto &c : cases) {
         start_calibration(c.joystick);
         feed(c.event);
-        EXPECT_EQ(menu.capture, c.ends ? 0 : 1) << "joystick " << c.joystick << " event type " << int(c.event.type);
+        EXPECT_EQ(menu.capture, c.ends ? 0 : 1)
+            << "joystick " << c.joystick << " event type " << int(c.event.type);
     }
 }
 
@@ -154,8 +170,14 @@ TEST_F(BindingCapture, TakesTheFirstInputWithACode) {
         {"escape in column 1", 1, key_event(SDL_KEYDOWN, SDLK_ESCAPE), {KELK_ESCAPE, KELK_b}},
         {"return in column 2", 2, key_event(SDL_KEYDOWN, SDLK_RETURN), {KELK_a, KELK_RETURN}},
         {"stick beyond threshold", 2, joy_axis_event(0, 0, -20000), {KELK_a, KELJ1_LEFT}},
-        {"second joystick button 3", 1, joy_button_event(SDL_JOYBUTTONDOWN, 1, 3), {KELJ2_BUTTON3, KELK_b}},
-        {"left mouse button", 1, mouse_button_event(SDL_MOUSEBUTTONDOWN, 1), {KELM_BUTTONLEFT, KELK_b}},
+        {"second joystick button 3",
+         1,
+         joy_button_event(SDL_JOYBUTTONDOWN, 1, 3),
+         {KELJ2_BUTTON3, KELK_b}},
+        {"left mouse button",
+         1,
+         mouse_button_event(SDL_MOUSEBUTTONDOWN, 1),
+         {KELM_BUTTONLEFT, KELK_b}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -167,10 +189,11 @@ TEST_F(BindingCapture, TakesTheFirstInputWithACode) {
         menu.cursor_column = c.column;
         menu.capture = 1;
 
-        for (const SDL_Event &ignored : {key_event(SDL_KEYUP, SDLK_RETURN), key_event(SDL_KEYDOWN, SDLK_UNKNOWN),
-                                         joy_axis_event(0, 0, 100), plain_event(SDL_MOUSEMOTION),
-                                         // a key symbol whose slot has no name: no file could hold it
-                                         key_event(SDL_KEYDOWN, static_cast<SDLKey>(298))}) {
+        for (const SDL_Event &ignored :
+             {key_event(SDL_KEYUP, SDLK_RETURN), key_event(SDL_KEYDOWN, SDLK_UNKNOWN),
+              joy_axis_event(0, 0, 100), plain_event(SDL_MOUSEMOTION),
+              // a key symbol whose slot has no name: no file could hold it
+              key_event(SDL_KEYDOWN, static_cast<SDLKey>(298))}) {
             capture_binding(kel_translate_event(&ignored));
             EXPECT_EQ(menu.capture, 1);
         }
@@ -215,7 +238,8 @@ TEST_F(BindingCapture, SaysWhichOtherButtonsTheInputIsOn) {
         int32_t code;
         const char *printed;
     } cases[] = {
-        {"on two other buttons", 1, KELK_x, "KELK_x is also bound to B_BUTTON\nKELK_x is also bound to E_BUTTON\n"},
+        {"on two other buttons", 1, KELK_x,
+         "KELK_x is also bound to B_BUTTON\nKELK_x is also bound to E_BUTTON\n"},
         {"on the same button only", 2, KELK_c, ""},
         {"on a button that has no row", 1, KELK_v, "KELK_v is also bound to D_BUTTON\n"},
         {"on no other button", 1, KELK_q, ""},
@@ -229,7 +253,7 @@ TEST_F(BindingCapture, SaysWhichOtherButtonsTheInputIsOn) {
         ASSERT_EQ(kel_add_binding(4, KELK_x), 0);
         menu_setup(nullptr, "unused.conf", 0);
         kel_bindings[3][0] = static_cast<int16_t>(KELK_v);  // no row: menu set up before
-        menu.cursor_row = 2;  // A_BUTTON
+        menu.cursor_row = 2;                                // A_BUTTON
         menu.cursor_column = c.column;
         menu.capture = 1;
         EXPECT_EQ(printed_by([&] { capture_binding(c.code); }), c.printed);
@@ -242,8 +266,11 @@ TEST_F(BindingCapture, NamesOtherButtonsOfItsContextsOnly) {
     NameLists names;
     names.buttons = {"MENU_OK", "P1_FIRE", "P2_FIRE", "PAUSE", "BACK"};
     names.buttons_given = true;
-    names.contexts = {{"menu", "MENU_OK", ""}, {"play", "P1_FIRE", ""}, {"play", "P2_FIRE", ""},
-                      {"menu", "BACK", ""}, {"play", "BACK", ""}};
+    names.contexts = {{"menu", "MENU_OK", ""},
+                      {"play", "P1_FIRE", ""},
+                      {"play", "P2_FIRE", ""},
+                      {"menu", "BACK", ""},
+                      {"play", "BACK", ""}};
     names.refresh();
     const struct {
         const char *what;
@@ -251,7 +278,8 @@ TEST_F(BindingCapture, NamesOtherButtonsOfItsContextsOnly) {
         int32_t code;
         const char *printed;
     } cases[] = {
-        {"within play, not across to the menu", 3, KELK_RETURN, "KELK_RETURN is also bound to P2_FIRE\n"},
+        {"within play, not across to the menu", 3, KELK_RETURN,
+         "KELK_RETURN is also bound to P2_FIRE\n"},
         {"across contexts only", 2, KELK_x, ""},
         {"a button in no context", 2, KELK_ESCAPE, "KELK_ESCAPE is also bound to PAUSE\n"},
         {"a button in both contexts", 6, KELK_RETURN,

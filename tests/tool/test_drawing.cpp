@@ -48,7 +48,8 @@ bool shows_text(const char *text, int column, int row) {
             // Solid rendering: palette index 0 is the transparent background.
             const bool ink = static_cast<Uint8 *>(rendered->pixels)[y * rendered->pitch + x] != 0;
             Uint8 r, g, b;
-            SDL_GetRGB(static_cast<Uint32 *>(screen->pixels)[sy * screen->pitch / 4 + sx], screen->format, &r, &g, &b);
+            SDL_GetRGB(static_cast<Uint32 *>(screen->pixels)[sy * screen->pitch / 4 + sx],
+                       screen->format, &r, &g, &b);
             same = same && ink == (r == 0 && g == 0 && b == 0);
         }
     SDL_UnlockSurface(screen);
@@ -94,12 +95,12 @@ TEST_F(Drawing, CursorCellIsRedInNormalModeAndBlueInCaptureMode) {
     menu.cursor_row = 2;
     menu.cursor_column = 2;
     draw_menu();
-    EXPECT_GT(cell(2, 2).red, 0);    // KELJ1_BUTTON0, the selected binding
-    EXPECT_EQ(cell(1, 2).red, 0);    // KELK_z beside it
+    EXPECT_GT(cell(2, 2).red, 0);  // KELJ1_BUTTON0, the selected binding
+    EXPECT_EQ(cell(1, 2).red, 0);  // KELK_z beside it
     EXPECT_GT(cell(1, 2).black, 0);
-    EXPECT_EQ(cell(0, 2).red, 0);    // the user button's name is never highlighted
+    EXPECT_EQ(cell(0, 2).red, 0);  // the user button's name is never highlighted
     EXPECT_GT(cell(0, 2).black, 0);
-    EXPECT_EQ(cell(0, -2).red, 0);   // nor the title
+    EXPECT_EQ(cell(0, -2).red, 0);  // nor the title
     EXPECT_GT(cell(0, -2).black, 0);
 
     menu.capture = 1;
@@ -224,7 +225,8 @@ TEST_F(Drawing, AGamesTitleAndLabels) {
     const std::string cut = fitted_text(long_label.c_str(), 152);
     EXPECT_LT(cut.size(), long_label.size());
     EXPECT_EQ(cut.compare(0, 6, "Back t"), 0) << cut;
-    EXPECT_EQ(cut.substr(cut.size() - 3), TTF_GlyphIsProvided(current_font, 0x2026) ? "\u2026" : "...");
+    EXPECT_EQ(cut.substr(cut.size() - 3),
+              TTF_GlyphIsProvided(current_font, 0x2026) ? "\u2026" : "...");
     EXPECT_LE(width_of(cut), 152);
     EXPECT_EQ(fitted_text("Select", 152), "Select");
     // The longest start that fits: one character more does not.

@@ -63,19 +63,58 @@ TEST_F(MainLoop, Navigation) {
         {"second stick ignored", {joy_axis_event(1, 1, 9000)}, 0, 1, 0, 0},
         {"down past the last row", std::vector<SDL_Event>(12, key(SDLK_DOWN)), 7, 1, 0, 0},
         {"language right twice", {key(SDLK_RIGHT), key(SDLK_RIGHT)}, 0, 1, 1, 0},
-        {"language right then left twice", {key(SDLK_RIGHT), key(SDLK_LEFT), key(SDLK_LEFT)}, 0, 1, 0, 0},
-        {"column right twice", {key(SDLK_DOWN), key(SDLK_DOWN), key(SDLK_RIGHT), key(SDLK_RIGHT)}, 2, 2, 0, 0},
-        {"column survives moves", {key(SDLK_DOWN), key(SDLK_DOWN), key(SDLK_RIGHT), key(SDLK_DOWN)}, 3, 2, 0, 0},
+        {"language right then left twice",
+         {key(SDLK_RIGHT), key(SDLK_LEFT), key(SDLK_LEFT)},
+         0,
+         1,
+         0,
+         0},
+        {"column right twice",
+         {key(SDLK_DOWN), key(SDLK_DOWN), key(SDLK_RIGHT), key(SDLK_RIGHT)},
+         2,
+         2,
+         0,
+         0},
+        {"column survives moves",
+         {key(SDLK_DOWN), key(SDLK_DOWN), key(SDLK_RIGHT), key(SDLK_DOWN)},
+         3,
+         2,
+         0,
+         0},
         {"column changes on Quit", {key(SDLK_q), key(SDLK_RIGHT)}, 7, 2, 0, 0},
         {"s jumps to Save", {key(SDLK_s)}, 6, 1, 0, 0},
         {"escape jumps to Quit", {key(SDLK_ESCAPE)}, 7, 1, 0, 0},
-        {"activation on rows 0 and 1", {key(SDLK_RETURN), key(SDLK_DOWN), key(SDLK_SPACE)}, 1, 1, 0, 0},
+        {"activation on rows 0 and 1",
+         {key(SDLK_RETURN), key(SDLK_DOWN), key(SDLK_SPACE)},
+         1,
+         1,
+         0,
+         0},
         {"activation on a button row", {key(SDLK_DOWN), key(SDLK_DOWN), key(SDLK_z)}, 2, 1, 0, 1},
-        {"joystick button 0 activates", {key(SDLK_DOWN), key(SDLK_DOWN), joy_button_event(SDL_JOYBUTTONDOWN, 0, 0)},
-         2, 1, 0, 1},
-        {"arrows are input in capture mode", {key(SDLK_DOWN), key(SDLK_DOWN), key(SDLK_RETURN), key(SDLK_UP)}, 2, 1, 0, 0},
-        {"activation on a threshold row", {key(SDLK_s), key(SDLK_UP), key(SDLK_RETURN), key(SDLK_UP)}, 5, 1, 0, 1},
-        {"other keys do nothing", {key(SDLK_a), joy_button_event(SDL_JOYBUTTONDOWN, 1, 0)}, 0, 1, 0, 0},
+        {"joystick button 0 activates",
+         {key(SDLK_DOWN), key(SDLK_DOWN), joy_button_event(SDL_JOYBUTTONDOWN, 0, 0)},
+         2,
+         1,
+         0,
+         1},
+        {"arrows are input in capture mode",
+         {key(SDLK_DOWN), key(SDLK_DOWN), key(SDLK_RETURN), key(SDLK_UP)},
+         2,
+         1,
+         0,
+         0},
+        {"activation on a threshold row",
+         {key(SDLK_s), key(SDLK_UP), key(SDLK_RETURN), key(SDLK_UP)},
+         5,
+         1,
+         0,
+         1},
+        {"other keys do nothing",
+         {key(SDLK_a), joy_button_event(SDL_JOYBUTTONDOWN, 1, 0)},
+         0,
+         1,
+         0,
+         0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -99,8 +138,12 @@ TEST_F(MainLoop, LeavingTheLoop) {
         {"escape alone", {key(SDLK_ESCAPE)}, false},
         {"q then activation", {key(SDLK_q), key(SDLK_RETURN)}, true},
         {"window closed", {plain_event(SDL_QUIT)}, true},
-        {"window closed in capture mode", {key(SDLK_DOWN), key(SDLK_DOWN), key(SDLK_RETURN), plain_event(SDL_QUIT)}, true},
-        {"window closed while calibrating", {key(SDLK_s), key(SDLK_UP), key(SDLK_RETURN), plain_event(SDL_QUIT)}, true},
+        {"window closed in capture mode",
+         {key(SDLK_DOWN), key(SDLK_DOWN), key(SDLK_RETURN), plain_event(SDL_QUIT)},
+         true},
+        {"window closed while calibrating",
+         {key(SDLK_s), key(SDLK_UP), key(SDLK_RETURN), plain_event(SDL_QUIT)},
+         true},
     };
     for (const auto &c : cases) {
         menu_setup(nullptr, "unused.conf", 2);
@@ -141,7 +184,9 @@ TEST_F(MainLoop, SaveKeepsOtherLinesAndSaysSo) {
     const std::string game_lines = "THROW = KELK_t\r\nGRAB KELK_g # grab\nLEVEL = KELK_l";
     std::ofstream(path, std::ios::binary) << "A_BUTTON = KELK_a\n" << game_lines;
     menu_setup(nullptr, path.c_str(), 2);
-    EXPECT_EQ(printed_by([&] { EXPECT_TRUE(feed({key(SDLK_s), key(SDLK_RETURN)})); }),
+    EXPECT_EQ(printed_by([&] {
+                  EXPECT_TRUE(feed({key(SDLK_s), key(SDLK_RETURN)}));
+              }),
               "save to " + path + "\nkept 3 lines for other buttons\n");
     const std::string saved = file_text(path);
     const std::string tail = game_lines + "\n";
@@ -206,17 +251,29 @@ TEST_F(MainLoop, KeyPressesJustAfterAFocusGain) {
         int32_t bound;  // KELK_a: nothing captured
     } cases[] = {
         {"a press made up 333 ms after the gain, released later: nothing",
-         1000, {{333, key(SDLK_LALT)}, {t + 300, key_event(SDL_KEYUP, SDLK_LALT)}}, KELK_a},
+         1000,
+         {{333, key(SDLK_LALT)}, {t + 300, key_event(SDL_KEYUP, SDLK_LALT)}},
+         KELK_a},
         {"a press just before the end", 1000, {{t - 1, key(SDLK_x)}}, KELK_a},
         {"a press at the end", 1000, {{t, key(SDLK_x)}}, KELK_x},
-        {"a release and a new press of the key within it", 1000,
-         {{100, key_event(SDL_KEYUP, SDLK_LALT)}, {200, key(SDLK_LALT)}}, KELK_LALT},
-        {"the release of another key frees no other", 1000,
-         {{100, key_event(SDL_KEYUP, SDLK_b)}, {200, key(SDLK_LALT)}}, KELK_a},
-        {"the made-up press, then a press after it", 1000,
-         {{333, key(SDLK_LALT)}, {t + 300, key_event(SDL_KEYUP, SDLK_LALT)}, {t + 400, key(SDLK_c)}}, KELK_c},
-        {"a mouse button is no key: it counts at once", 1000,
-         {{100, mouse_button_event(SDL_MOUSEBUTTONDOWN, 1)}}, KELM_BUTTONLEFT},
+        {"a release and a new press of the key within it",
+         1000,
+         {{100, key_event(SDL_KEYUP, SDLK_LALT)}, {200, key(SDLK_LALT)}},
+         KELK_LALT},
+        {"the release of another key frees no other",
+         1000,
+         {{100, key_event(SDL_KEYUP, SDLK_b)}, {200, key(SDLK_LALT)}},
+         KELK_a},
+        {"the made-up press, then a press after it",
+         1000,
+         {{333, key(SDLK_LALT)},
+          {t + 300, key_event(SDL_KEYUP, SDLK_LALT)},
+          {t + 400, key(SDLK_c)}},
+         KELK_c},
+        {"a mouse button is no key: it counts at once",
+         1000,
+         {{100, mouse_button_event(SDL_MOUSEBUTTONDOWN, 1)}},
+         KELM_BUTTONLEFT},
         {"across the wrap of SDL's ticks, within it", 0xFFFFFF00u, {{t - 10, key(SDLK_x)}}, KELK_a},
         {"across the wrap of SDL's ticks, after it", 0xFFFFFF00u, {{t + 10, key(SDLK_x)}}, KELK_x},
     };
@@ -254,7 +311,9 @@ TEST_F(MainLoop, CalibrationShowsTheCurrentThresholdsAtOnce) {
 TEST_F(MainLoop, FailedSaveSaysSoOnTheConsoleAndInTheStatusLine) {
     const std::string path = "/nonexistent-dir/key.conf";
     menu_setup(nullptr, path.c_str(), 0);
-    EXPECT_EQ(printed_by([&] { EXPECT_TRUE(feed({key(SDLK_s), key(SDLK_RETURN)})); }),
+    EXPECT_EQ(printed_by([&] {
+                  EXPECT_TRUE(feed({key(SDLK_s), key(SDLK_RETURN)}));
+              }),
               "save to " + path + "\n" + path + ": cannot save\n");
     expect_status_lasts_until_the_second_handled_input("Save failed!");
 }

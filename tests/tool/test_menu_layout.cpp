@@ -11,13 +11,20 @@ namespace {
 std::string row_kinds() {
     std::string kinds;
     for (int row = 0; row <= menu.last_row; ++row) {
-        if (row == 0) kinds += 'L';
-        else if (row == 1) kinds += 'F';
-        else if (is_button_row(row)) kinds += 'B';
-        else if (is_threshold_row(row)) kinds += 'T';
-        else if (row == menu.last_row - 1) kinds += 'S';
-        else if (row == menu.last_row) kinds += 'Q';
-        else kinds += '?';
+        if (row == 0)
+            kinds += 'L';
+        else if (row == 1)
+            kinds += 'F';
+        else if (is_button_row(row))
+            kinds += 'B';
+        else if (is_threshold_row(row))
+            kinds += 'T';
+        else if (row == menu.last_row - 1)
+            kinds += 'S';
+        else if (row == menu.last_row)
+            kinds += 'Q';
+        else
+            kinds += '?';
     }
     return kinds;
 }
@@ -47,9 +54,11 @@ TEST_F(MenuLayout, RowsFollowShownButtonsAndJoysticks) {
         EXPECT_EQ(menu.last_row, c.last_row);
         EXPECT_EQ(row_kinds(), c.kinds);
         ASSERT_EQ(shown_button_count(), static_cast<int>(c.shown.size()));
-        for (size_t n = 0; n < c.shown.size(); ++n) EXPECT_EQ(shown_button(static_cast<int>(n)), c.shown[n]);
+        for (size_t n = 0; n < c.shown.size(); ++n)
+            EXPECT_EQ(shown_button(static_cast<int>(n)), c.shown[n]);
         EXPECT_EQ(shown_button(static_cast<int>(c.shown.size())), -1);
-        for (int j = 0; j < c.joysticks; ++j) EXPECT_EQ(threshold_joystick(2 + shown_button_count() + j), j);
+        for (int j = 0; j < c.joysticks; ++j)
+            EXPECT_EQ(threshold_joystick(2 + shown_button_count() + j), j);
     }
 }
 
@@ -61,12 +70,11 @@ TEST_F(MenuLayout, ThresholdRowsForPadsThatCome) {
         std::string kinds;
         int cursor_after;
     } cases[] = {
-        {0, 3, 1, "LFBTSQ", 4},   // on Save
-        {0, 4, 2, "LFBTTSQ", 6},  // on Quit
-        {0, 2, 2, "LFBTTSQ", 2},  // on the button row
-        {1, 4, 2, "LFBTTSQ", 5},
-        {2, 5, 1, "LFBTTSQ", 5},  // no fewer
-        {1, 3, 3, "LFBTTSQ", 3},  // at most two
+        {0, 3, 1, "LFBTSQ", 4},                            // on Save
+        {0, 4, 2, "LFBTTSQ", 6},                           // on Quit
+        {0, 2, 2, "LFBTTSQ", 2},                           // on the button row
+        {1, 4, 2, "LFBTTSQ", 5}, {2, 5, 1, "LFBTTSQ", 5},  // no fewer
+        {1, 3, 3, "LFBTTSQ", 3},                           // at most two
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.kinds + " from " + std::to_string(c.at_start));
@@ -121,7 +129,8 @@ TEST_F(MenuLayout, AGamesListGivesEveryListedButtonARow) {
 TEST_F(MenuLayout, ALongListScrollsWithTheCursor) {
     const struct {
         int rows, height;
-    } heights[] = {{4, 480}, {18, 480}, {19, 500}, {3 + 23 + 3, 700}, {30, 720}, {31, 720}, {10003, 720}};
+    } heights[] = {{4, 480},  {18, 480}, {19, 500},   {3 + 23 + 3, 700},
+                   {30, 720}, {31, 720}, {10003, 720}};
     for (const auto &h : heights) EXPECT_EQ(window_height_for(h.rows), h.height) << h.rows;
     EXPECT_EQ(rows_in_window(480), 18);
     EXPECT_EQ(rows_in_window(720), 30);
@@ -131,7 +140,8 @@ TEST_F(MenuLayout, ALongListScrollsWithTheCursor) {
     for (int i = 0; i < 10000; ++i) names.buttons.push_back("B" + std::to_string(i));
     names.buttons_given = true;
     names.refresh();
-    SDL_Surface *screen = SDL_CreateRGBSurface(SDL_SWSURFACE, kWindowWidth, window_height_for(10004), 32, 0, 0, 0, 0);
+    SDL_Surface *screen =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, kWindowWidth, window_height_for(10004), 32, 0, 0, 0, 0);
     ASSERT_NE(screen, nullptr);
     ASSERT_EQ(screen->h, 720);
     menu_setup(screen, "unused.conf", 0, &names);

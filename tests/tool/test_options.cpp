@@ -34,16 +34,19 @@ std::string file_text(const fs::path &path) {
 // no DISPLAY; standard output goes to stdout_path when one is given, nowhere
 // writable when it is "unwritable".
 ToolRun run_tool(const std::vector<std::string> &args, const char *driver, const fs::path &dir,
-             const char *stdout_path = nullptr) {
+                 const char *stdout_path = nullptr) {
     std::vector<std::string> env;
     for (const std::string &e : program_environment())
-        if (e.compare(0, 8, "DISPLAY=") != 0 && e.compare(0, 16, "SDL_VIDEODRIVER=") != 0) env.push_back(e);
+        if (e.compare(0, 8, "DISPLAY=") != 0 && e.compare(0, 16, "SDL_VIDEODRIVER=") != 0)
+            env.push_back(e);
     if (driver != nullptr) env.push_back(std::string("SDL_VIDEODRIVER=") + driver);
     std::vector<std::string> argv{KELCONF_PROGRAM};
     argv.insert(argv.end(), args.begin(), args.end());
 
     const bool unwritable = stdout_path != nullptr && std::string(stdout_path) == "unwritable";
-    const fs::path out = unwritable ? fs::path() : stdout_path != nullptr ? fs::path(stdout_path) : dir / "stdout";
+    const fs::path out = unwritable               ? fs::path()
+                         : stdout_path != nullptr ? fs::path(stdout_path)
+                                                  : dir / "stdout";
     const fs::path err = dir / "stderr";
     ToolRun run;
     run.status = run_program(argv, env, dir, out, err);
@@ -70,10 +73,19 @@ const char *const kUsageParts[] = {
     "                   [--defaults FILE] [--] [PATH]\n"
     "       utf_kelconf -h | --help | --version\n",
     "(default \"save/key.conf\", relative to the working directory)",
-    "Further paths are ignored", "--buttons NAME,...", "--groups NAME,...", "--names FILE",
-    "--defaults FILE", "Save writes PATH",
-    "Up, Down", "Left, Right", "Return, Space, z", "first joystick's button 0", "jump to Save",
-    "q, Escape", "jump to Quit",
+    "Further paths are ignored",
+    "--buttons NAME,...",
+    "--groups NAME,...",
+    "--names FILE",
+    "--defaults FILE",
+    "Save writes PATH",
+    "Up, Down",
+    "Left, Right",
+    "Return, Space, z",
+    "first joystick's button 0",
+    "jump to Save",
+    "q, Escape",
+    "jump to Quit",
     "Exit status:\n  0  after Quit or closing the window\n  1  the file cannot be loaded",
     "  2  a usage error",
 };
@@ -101,30 +113,80 @@ TEST_F(ToolOptions, AnswersOrTakesThePath) {
         {{"-x"}, "x11", 2, false, "", std::string("utf_kelconf: unknown option -x") + kTry},
         {{"-help"}, "x11", 2, false, "", std::string("utf_kelconf: unknown option -help") + kTry},
         {{"--HELP"}, "x11", 2, false, "", std::string("utf_kelconf: unknown option --HELP") + kTry},
-        {{"--version=1"}, "x11", 2, false, "", std::string("utf_kelconf: unknown option --version=1") + kTry},
-        {{"key.conf", "-x", "--help"}, "x11", 2, false, "", std::string("utf_kelconf: unknown option -x") + kTry},
-        {{"--buttons"}, "x11", 2, false, "", std::string("utf_kelconf: --buttons needs a list of names") + kTry},
-        {{"--buttons", "JUMP,JUMP"}, "x11", 2, false, "",
+        {{"--version=1"},
+         "x11",
+         2,
+         false,
+         "",
+         std::string("utf_kelconf: unknown option --version=1") + kTry},
+        {{"key.conf", "-x", "--help"},
+         "x11",
+         2,
+         false,
+         "",
+         std::string("utf_kelconf: unknown option -x") + kTry},
+        {{"--buttons"},
+         "x11",
+         2,
+         false,
+         "",
+         std::string("utf_kelconf: --buttons needs a list of names") + kTry},
+        {{"--buttons", "JUMP,JUMP"},
+         "x11",
+         2,
+         false,
+         "",
          std::string("utf_kelconf: button names: JUMP is listed twice") + kTry},
-        {{"--names", "missing.names"}, "x11", 2, false, "",
+        {{"--names", "missing.names"},
+         "x11",
+         2,
+         false,
+         "",
          std::string("utf_kelconf: cannot read missing.names: no such file") + kTry},
-        {{"--defaults"}, "x11", 2, false, "", std::string("utf_kelconf: --defaults needs a file") + kTry},
-        {{"--defaults=", "key.conf"}, "x11", 2, false, "", std::string("utf_kelconf: --defaults needs a file") + kTry},
+        {{"--defaults"},
+         "x11",
+         2,
+         false,
+         "",
+         std::string("utf_kelconf: --defaults needs a file") + kTry},
+        {{"--defaults=", "key.conf"},
+         "x11",
+         2,
+         false,
+         "",
+         std::string("utf_kelconf: --defaults needs a file") + kTry},
         // The game's defaults must load; a player's file that is there but
         // cannot be loaded still stops the tool.
-        {{"--defaults", "missing.defaults", "key.conf"}, "dummy", 1, false,
-         "0 joysticks detected\nmissing.defaults: cannot load\n", ""},
-        {{"--defaults=good.defaults", "folder.conf"}, "dummy", 1, false,
-         "0 joysticks detected\nfolder.conf: cannot load\n", ""},
+        {{"--defaults", "missing.defaults", "key.conf"},
+         "dummy",
+         1,
+         false,
+         "0 joysticks detected\nmissing.defaults: cannot load\n",
+         ""},
+        {{"--defaults=good.defaults", "folder.conf"},
+         "dummy",
+         1,
+         false,
+         "0 joysticks detected\nfolder.conf: cannot load\n",
+         ""},
         // Paths: the first counts; after "--" one may begin with "-".
         {{}, "dummy", 1, false, "0 joysticks detected\nsave/key.conf: cannot load\n", ""},
         {{"--"}, "dummy", 1, false, "0 joysticks detected\nsave/key.conf: cannot load\n", ""},
         {{"--", "-x"}, "dummy", 1, false, "0 joysticks detected\n-x: cannot load\n", ""},
         {{"--", "--help"}, "dummy", 1, false, "0 joysticks detected\n--help: cannot load\n", ""},
         {{"-"}, "dummy", 1, false, "0 joysticks detected\n-: cannot load\n", ""},
-        {{"first.conf", "second.conf"}, "dummy", 1, false, "0 joysticks detected\nfirst.conf: cannot load\n", ""},
-        {{"--buttons=JUMP,RUN", "--groups", "", "game.conf"}, "dummy", 1, false,
-         "0 joysticks detected\ngame.conf: cannot load\n", ""},
+        {{"first.conf", "second.conf"},
+         "dummy",
+         1,
+         false,
+         "0 joysticks detected\nfirst.conf: cannot load\n",
+         ""},
+        {{"--buttons=JUMP,RUN", "--groups", "", "game.conf"},
+         "dummy",
+         1,
+         false,
+         "0 joysticks detected\ngame.conf: cannot load\n",
+         ""},
         // No display: the X11 driver asked for without one.
         {{"key.conf"}, "x11", 1, false, "", "utf_kelconf: no display\n"},
     };
@@ -142,7 +204,8 @@ TEST_F(ToolOptions, AnswersOrTakesThePath) {
             EXPECT_EQ(run.out, c.out);
             continue;
         }
-        for (const char *part : kUsageParts) EXPECT_NE(run.out.find(part), std::string::npos) << part;
+        for (const char *part : kUsageParts)
+            EXPECT_NE(run.out.find(part), std::string::npos) << part;
         const std::string last = "a bad list of names\n";  // nothing follows the text
         EXPECT_EQ(run.out.rfind(last), run.out.size() - last.size());
         if (usage.empty()) usage = run.out;

@@ -22,8 +22,9 @@ std::string thresholds(int j0_left, int rest) {
 }
 
 // The game's defaults: a stick that needs twice the library's push.
-const std::string kDefaults = "JUMP = KELK_z KELJ1_BUTTON0\nFIRE = KELK_x\nMOVE = KELK_UP KELK_RIGHT KELK_DOWN KELK_LEFT\n" +
-                              thresholds(16384, 16384);
+const std::string kDefaults =
+    "JUMP = KELK_z KELJ1_BUTTON0\nFIRE = KELK_x\nMOVE = KELK_UP KELK_RIGHT KELK_DOWN KELK_LEFT\n" +
+    thresholds(16384, 16384);
 
 class ToolLoadTest : public ToolTest {
 protected:
@@ -62,18 +63,23 @@ TEST_F(ToolLoadTest, ThePlayersFileOverTheGamesDefaults) {
         std::string saved;
     } cases[] = {
         {"no file yet: the defaults alone", nullptr, ToolLoad::from_defaults, kDefaults},
-        {"one key rebound: the rest and the thresholds stay the game's", "JUMP = KELK_SPACE\n", ToolLoad::loaded,
-         "JUMP = KELK_SPACE\nFIRE = KELK_x\nMOVE = KELK_UP KELK_RIGHT KELK_DOWN KELK_LEFT\n" + thresholds(16384, 16384)},
+        {"one key rebound: the rest and the thresholds stay the game's", "JUMP = KELK_SPACE\n",
+         ToolLoad::loaded,
+         "JUMP = KELK_SPACE\nFIRE = KELK_x\nMOVE = KELK_UP KELK_RIGHT KELK_DOWN KELK_LEFT\n" +
+             thresholds(16384, 16384)},
         // A load appends: the player's bindings replace the defaults' rather
         // than follow them.
-        {"the player's bindings, not appended", "JUMP = KELK_SPACE KELK_RETURN\nMENU = KELK_m\n", ToolLoad::loaded,
+        {"the player's bindings, not appended", "JUMP = KELK_SPACE KELK_RETURN\nMENU = KELK_m\n",
+         ToolLoad::loaded,
          "JUMP = KELK_SPACE KELK_RETURN\nFIRE = KELK_x\nMENU = KELK_m\nMOVE = KELK_UP KELK_RIGHT KELK_DOWN KELK_LEFT\n" +
              thresholds(16384, 16384)},
         {"the player's thresholds and group win",
-         "MOVE = KELK_w KELK_d KELK_s KELK_a\nKELCONFIG_JOYSTICK0_THRESHOULD_LEFT=5000\n", ToolLoad::loaded,
-         "JUMP = KELK_z KELJ1_BUTTON0\nFIRE = KELK_x\nMOVE = KELK_w KELK_d KELK_s KELK_a\n" + thresholds(5000, 16384)},
-        {"a file that stops part-way stops the tool", "JUMP = KELK_SPACE\nKELCONFIG_JOYSTICK9_THRESHOULD_UP=1\n",
-         ToolLoad::cannot_load, ""},
+         "MOVE = KELK_w KELK_d KELK_s KELK_a\nKELCONFIG_JOYSTICK0_THRESHOULD_LEFT=5000\n",
+         ToolLoad::loaded,
+         "JUMP = KELK_z KELJ1_BUTTON0\nFIRE = KELK_x\nMOVE = KELK_w KELK_d KELK_s KELK_a\n" +
+             thresholds(5000, 16384)},
+        {"a file that stops part-way stops the tool",
+         "JUMP = KELK_SPACE\nKELCONFIG_JOYSTICK9_THRESHOULD_UP=1\n", ToolLoad::cannot_load, ""},
     };
     const std::string defaults = file("game.defaults", kDefaults);
     for (const auto &c : cases) {
@@ -107,14 +113,16 @@ TEST_F(ToolLoadTest, WhatStopsTheTool) {
         {"no defaults, no file", missing, "", ToolLoad::cannot_load},
         {"a folder where the player's file should be", folder, defaults, ToolLoad::cannot_load},
         {"no defaults file", good, missing, ToolLoad::bad_defaults},
-        {"a defaults file that stops part-way", good, file("bad.defaults", "KELCONFIG_X=1\n"), ToolLoad::bad_defaults},
+        {"a defaults file that stops part-way", good, file("bad.defaults", "KELCONFIG_X=1\n"),
+         ToolLoad::bad_defaults},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(kel_init(), 0);
         ToolLoad result = ToolLoad::loaded;
         printed_by([&] {
-            result = load_tool_config(c.path.c_str(), c.defaults.empty() ? nullptr : c.defaults.c_str(), names_);
+            result = load_tool_config(c.path.c_str(),
+                                      c.defaults.empty() ? nullptr : c.defaults.c_str(), names_);
         });
         EXPECT_EQ(result, c.result);
     }
@@ -133,8 +141,8 @@ TEST_F(ToolLoadTest, TheGuidesFilesGiveWhatTheGameSaves) {
     ASSERT_EQ(read_names_file((guide / "game.names").string(), &names), "");
     names_ = names;
     ASSERT_EQ(kel_init(), 0);
-    EXPECT_EQ(load_tool_config((guide / "game.conf").string().c_str(), (guide / "game.defaults.conf").string().c_str(),
-                               names_),
+    EXPECT_EQ(load_tool_config((guide / "game.conf").string().c_str(),
+                               (guide / "game.defaults.conf").string().c_str(), names_),
               ToolLoad::loaded);
     EXPECT_EQ(saved(), read_file(guide / "game.saved.conf"));
 }

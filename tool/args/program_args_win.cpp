@@ -16,7 +16,8 @@ void utf8_command_line(int *argc, char ***argv) {
     static std::vector<char *> pointers;
     text.assign(static_cast<size_t>(count), std::string());
     for (int i = 0; i < count; ++i) {
-        const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+        const int bytes =
+            WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
         if (bytes <= 0) {
             LocalFree(wide);
             return;

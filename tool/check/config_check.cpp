@@ -33,7 +33,10 @@ namespace {
 const char kFails[] = ", the load fails here and the rest of the file is not read";
 
 int direction_index(int32_t direction) {
-    return direction == KEL_DIR_UP ? 0 : direction == KEL_DIR_DOWN ? 1 : direction == KEL_DIR_LEFT ? 2 : 3;
+    return direction == KEL_DIR_UP     ? 0
+           : direction == KEL_DIR_DOWN ? 1
+           : direction == KEL_DIR_LEFT ? 2
+                                       : 3;
 }
 
 std::vector<std::string> list_of(const char *const *names) {
@@ -55,7 +58,8 @@ int32_t position_in(const std::vector<std::string> &names, const char *word) {
 std::vector<std::string> input_names() {
     std::vector<std::string> names;
     for (int slot = 0; slot < KEL_SLOT_COUNT; ++slot)
-        if (kel_key_names[slot] != nullptr && slot != -KEL_UNUSED) names.emplace_back(kel_key_names[slot]);
+        if (kel_key_names[slot] != nullptr && slot != -KEL_UNUSED)
+            names.emplace_back(kel_key_names[slot]);
     return names;
 }
 
@@ -79,9 +83,12 @@ public:
     // bound to before (any second one without contexts), after which only
     // whether there are any more is kept (held() then tells that a second
     // pass is needed).
-    Checker(const char *const *button_names, const char *const *group_names, const ButtonContexts &contexts,
-            const NoteSink *sink, bool hold)
-        : buttons_(list_of(button_names)), groups_(list_of(group_names)), contexts_(contexts), sink_(sink),
+    Checker(const char *const *button_names, const char *const *group_names,
+            const ButtonContexts &contexts, const NoteSink *sink, bool hold)
+        : buttons_(list_of(button_names)),
+          groups_(list_of(group_names)),
+          contexts_(contexts),
+          sink_(sink),
           hold_(hold) {
         result_.bindings.resize(buttons_.size());
         binding_lines_.resize(buttons_.size());
@@ -99,7 +106,8 @@ public:
                 result_.load_fails = true;
                 stopped_ = true;
             } else if (split > 0) {
-                if (line_.dropped) note(line_.line, "more than nine words, the words after the ninth are ignored");
+                if (line_.dropped)
+                    note(line_.line, "more than nine words, the words after the ninth are ignored");
                 if (line_.count >= 2 && !check_line(line_)) stopped_ = true;
             }
         }
@@ -143,8 +151,8 @@ private:
     // words of one kind only, so its notes are the same when its words are:
     // a word noted before on the line is passed over without a search, and
     // no other note can say the same (all begin otherwise).
-    void note_unknown(int64_t line, std::string_view before, const char *word, std::string_view after,
-                      Kind kind) {
+    void note_unknown(int64_t line, std::string_view before, const char *word,
+                      std::string_view after, Kind kind) {
         faults_ = true;
         if (sink_ == nullptr) return;
         const std::string_view name(word);
@@ -152,7 +160,8 @@ private:
         for (size_t k = 0; k < unknown_count_; ++k)
             if (unknown_[k] == name) return;
         // The line's words stay where they are until the line is checked.
-        if (unknown_count_ < sizeof unknown_ / sizeof unknown_[0]) unknown_[unknown_count_++] = name;
+        if (unknown_count_ < sizeof unknown_ / sizeof unknown_[0])
+            unknown_[unknown_count_++] = name;
         unknown_line_ = line;
         unknown_note_.line = line;
         std::string &text = unknown_note_.text;
@@ -191,10 +200,12 @@ private:
             std::vector<size_t> buttons;
             for (const size_t u : uses) buttons.push_back(order_[u].button);
             for (const ClashSet &set : clash_sets(contexts_, buttons)) {
-                std::string text = std::string(kel_input_name(code)) + " is bound to more than one user button:";
+                std::string text =
+                    std::string(kel_input_name(code)) + " is bound to more than one user button:";
                 for (size_t i = 0; i < set.members.size(); ++i) {
                     const Binding &use = order_[uses[set.members[i]]];
-                    text += (i ? ", " : " ") + buttons_[use.button] + " (line " + std::to_string(use.line) + ")";
+                    text += (i ? ", " : " ") + buttons_[use.button] + " (line " +
+                            std::to_string(use.line) + ")";
                 }
                 const size_t arises = uses[set.arises];
                 conflicts.push_back({arises, {order_[arises].line, text, true}});
@@ -211,12 +222,17 @@ private:
             line.words[0], [&](const char *name) { return position_in(groups_, name); },
             [&](const char *name) { return position_in(buttons_, name); });
         switch (target.kind) {
-        case kel_line_kind::threshold: return check_threshold(line);
-        case kel_line_kind::group: check_group(line, target.index); break;
-        case kel_line_kind::button: check_button(line, target.index); break;
+        case kel_line_kind::threshold:
+            return check_threshold(line);
+        case kel_line_kind::group:
+            check_group(line, target.index);
+            break;
+        case kel_line_kind::button:
+            check_button(line, target.index);
+            break;
         case kel_line_kind::unknown:
-            note_unknown(line.line, "unknown user-button or group name ", line.words[0], ", the line is ignored",
-                         Kind::first_words);
+            note_unknown(line.line, "unknown user-button or group name ", line.words[0],
+                         ", the line is ignored", Kind::first_words);
             break;
         }
         return true;
@@ -230,7 +246,8 @@ private:
             result_.load_fails = true;
             return false;
         }
-        result_.thresholds[joystick][direction_index(direction)] = kel_threshold_value(line.words[1]);
+        result_.thresholds[joystick][direction_index(direction)] =
+            kel_threshold_value(line.words[1]);
         return true;
     }
 
@@ -250,8 +267,8 @@ private:
             } else if (std::strcmp(word, kel_key_names[-KEL_UNUSED]) == 0) {
                 note(line.line, std::string(word) + " names no input, the group line is ignored");
             } else {
-                note_unknown(line.line, "unknown input or user-button name ", word, ", the group line is ignored",
-                             Kind::entries);
+                note_unknown(line.line, "unknown input or user-button name ", word,
+                             ", the group line is ignored", Kind::entries);
             }
         }
         if (resolved.size() == 4 && entries == 4) result_.groups[group] = resolved;
@@ -268,7 +285,8 @@ private:
                 if (std::strcmp(word, kel_key_names[-KEL_UNUSED]) == 0)
                     note(line.line, std::string(word) + " names no input, it adds nothing");
                 else
-                    note_unknown(line.line, "unknown input name ", word, ", it adds nothing", Kind::inputs);
+                    note_unknown(line.line, "unknown input name ", word, ", it adds nothing",
+                                 Kind::inputs);
                 continue;
             }
             if (row.size() == KEL_MAX_BINDINGS) {
@@ -278,7 +296,8 @@ private:
             const auto same = std::find(row.begin(), row.end(), code);
             if (same != row.end())
                 note(line.line, name + " is bound to " + word + " twice (first on line " +
-                                    std::to_string(lines[static_cast<size_t>(same - row.begin())]) + ")");
+                                    std::to_string(lines[static_cast<size_t>(same - row.begin())]) +
+                                    ")");
             row.push_back(code);
             lines.push_back(line.line);
             order_.push_back({code, static_cast<size_t>(button), line.line});
@@ -303,7 +322,7 @@ private:
 
     const std::vector<std::string> buttons_, groups_;
     const ButtonContexts &contexts_;
-    std::unique_ptr<NameFinder> finders_[4];  // by Kind
+    std::unique_ptr<NameFinder> finders_[4];           // by Kind
     std::vector<std::vector<int64_t>> binding_lines_;  // the line of each binding
     struct Binding {
         int32_t code;
@@ -379,7 +398,8 @@ bool pass(const Source &source, Checker *checker, uint64_t *digest, std::string 
             std::memcpy(&word, buffer + i, 8);
             mixed = (mixed ^ word) * 1099511628211ull;
         }
-        for (; i < n; ++i) mixed = (mixed ^ static_cast<unsigned char>(buffer[i])) * 1099511628211ull;
+        for (; i < n; ++i)
+            mixed = (mixed ^ static_cast<unsigned char>(buffer[i])) * 1099511628211ull;
         total += static_cast<uint64_t>(n);
         if (total > static_cast<uint64_t>(kCheckFileLimit)) {  // it grew while it was read
             *why = kTooLarge;
@@ -391,8 +411,9 @@ bool pass(const Source &source, Checker *checker, uint64_t *digest, std::string 
     return true;
 }
 
-CheckResult check_source(const Source &source, const char *const *button_names, const char *const *group_names,
-                         const ButtonContexts &contexts, const NoteSink &sink) {
+CheckResult check_source(const Source &source, const char *const *button_names,
+                         const char *const *group_names, const ButtonContexts &contexts,
+                         const NoteSink &sink) {
     std::string why;
     uint64_t first_digest = 0, second_digest = 0;
     int64_t handed_on = 0;
@@ -419,7 +440,8 @@ CheckResult check_source(const Source &source, const char *const *button_names, 
     int64_t seen = 0;
     const NoteSink in_order = [&](const CheckNote &note) {
         if (seen++ < handed_on) return;
-        for (; next < conflicts.size() && conflicts[next].line < note.line; ++next) sink(conflicts[next]);
+        for (; next < conflicts.size() && conflicts[next].line < note.line; ++next)
+            sink(conflicts[next]);
         sink(note);
     };
     Checker second(button_names, group_names, contexts, &in_order, false);
@@ -455,16 +477,18 @@ CheckResult check_config_text(const std::string &text, const char *const *button
     return result;
 }
 
-CheckResult check_config_file(const char *path, const char *const *button_names, const char *const *group_names,
-                              const ButtonContexts &contexts, const NoteSink &sink) {
+CheckResult check_config_file(const char *path, const char *const *button_names,
+                              const char *const *group_names, const ButtonContexts &contexts,
+                              const NoteSink &sink) {
     // The library's open: a directory, a device or a FIFO is refused once
     // open, so nothing can block, whatever the path turns into meanwhile.
     kel_open_fault fault = kel_open_fault::none;
     const kel_raw_file file = kel_open_regular(path, &fault);
     if (file == -1) return cannot_read(kel_open_fault_text(fault));
-    const Source source{[file](char *buffer, size_t size) { return kel_raw_read(file, buffer, size); },
-                        [file] { return kel_raw_seek(file, 0, RW_SEEK_SET) == 0; },
-                        [file] { return kel_raw_seek(file, 0, RW_SEEK_END); }};
+    const Source source{
+        [file](char *buffer, size_t size) { return kel_raw_read(file, buffer, size); },
+        [file] { return kel_raw_seek(file, 0, RW_SEEK_SET) == 0; },
+        [file] { return kel_raw_seek(file, 0, RW_SEEK_END); }};
     std::vector<CheckNote> notes;
     CheckResult result;
     if (sink) {
@@ -483,7 +507,12 @@ std::string format_note(const std::string &path, const CheckNote &note) {
     const char *const end = std::to_chars(line, line + sizeof line, note.line).ptr;
     std::string out;
     out.reserve(path.size() + static_cast<size_t>(end - line) + note.text.size() + 4);
-    return out.append(path).append(":").append(line, static_cast<size_t>(end - line)).append(": ").append(note.text).append("\n");
+    return out.append(path)
+        .append(":")
+        .append(line, static_cast<size_t>(end - line))
+        .append(": ")
+        .append(note.text)
+        .append("\n");
 }
 
 std::string format_check(const std::string &path, const CheckResult &result) {

@@ -17,8 +17,8 @@
 const int64_t kCheckFileLimit = int64_t{16} << 20;
 
 struct CheckNote {
-    int64_t line;      // from 1
-    std::string text;  // without the "PATH:LINE: " in front
+    int64_t line;           // from 1
+    std::string text;       // without the "PATH:LINE: " in front
     bool conflict = false;  // an input on several user buttons: a note, no fault
 };
 
@@ -26,11 +26,11 @@ struct CheckNote {
 using NoteSink = std::function<void(const CheckNote &)>;
 
 struct CheckResult {
-    int status = 0;          // 0 nothing but conflicts to report, 1 notes, 2 the file cannot be read
-    std::string error;       // why it cannot be read, when status is 2
+    int status = 0;     // 0 nothing but conflicts to report, 1 notes, 2 the file cannot be read
+    std::string error;  // why it cannot be read, when status is 2
     std::vector<CheckNote> notes;      // all of them, unless they went to a sink
     std::vector<CheckNote> conflicts;  // (inside a check only)
-    bool load_fails = false;  // the reader stops with an error and reads no further
+    bool load_fails = false;           // the reader stops with an error and reads no further
     // What a load into freshly started tables applies, by position in the
     // name lists: each user button's bindings in order; each group's four
     // entries, or none when no line set it; each threshold (joystick 0 and 1,
@@ -46,7 +46,8 @@ struct CheckResult {
 // every context).  The key-name table must have been filled
 // (kel_init_key_names).
 CheckResult check_config_text(const std::string &text, const char *const *button_names,
-                              const char *const *group_names, const ButtonContexts &contexts = ButtonContexts());
+                              const char *const *group_names,
+                              const ButtonContexts &contexts = ButtonContexts());
 
 // Reads path and checks it with the name lists (the default ones unless
 // given) and the contexts, in memory that does not grow with the file: each
@@ -54,9 +55,11 @@ CheckResult check_config_text(const std::string &text, const char *const *button
 // notes without one.  Status 2 when path is not a regular file (after
 // following links), is larger than kCheckFileLimit (found before any note)
 // or cannot be read.
-CheckResult check_config_file(const char *path, const char *const *button_names = kel_default_button_names,
+CheckResult check_config_file(const char *path,
+                              const char *const *button_names = kel_default_button_names,
                               const char *const *group_names = kel_default_group_names,
-                              const ButtonContexts &contexts = ButtonContexts(), const NoteSink &sink = nullptr);
+                              const ButtonContexts &contexts = ButtonContexts(),
+                              const NoteSink &sink = nullptr);
 
 // One note as the checker prints it: "PATH:LINE: text\n" (standard output).
 std::string format_note(const std::string &path, const CheckNote &note);

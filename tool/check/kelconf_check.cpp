@@ -61,9 +61,14 @@ int main(int argc, char **argv) {
     case CommandLine::usage_error:
         std::fprintf(stderr, "kelconf_check: %s\n%s", line.error.c_str(), kSynopsis);
         return 2;
-    case CommandLine::help: print_usage(); return answered();
-    case CommandLine::version: std::printf("kelconf_check (Kelmor) %s\n", KELMOR_VERSION); return answered();
-    case CommandLine::run: break;
+    case CommandLine::help:
+        print_usage();
+        return answered();
+    case CommandLine::version:
+        std::printf("kelconf_check (Kelmor) %s\n", KELMOR_VERSION);
+        return answered();
+    case CommandLine::run:
+        break;
     }
     std::vector<std::string> paths = line.paths;
     if (paths.empty()) paths.emplace_back(kDefaultConfigPath);
@@ -73,8 +78,9 @@ int main(int argc, char **argv) {
             const std::string out = format_note(path, note);
             std::fwrite(out.data(), 1, out.size(), stdout);
         };
-        const CheckResult result = check_config_file(path.c_str(), line.names.button_names(), line.names.group_names(),
-                                                     line.names.button_contexts(), print);
+        const CheckResult result =
+            check_config_file(path.c_str(), line.names.button_names(), line.names.group_names(),
+                              line.names.button_contexts(), print);
         if (result.status == 2) {
             // Notes and the end of a read go to their own streams, in order.
             const std::string out = format_check(path, result);

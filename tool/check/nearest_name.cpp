@@ -97,7 +97,8 @@ size_t edit_distance(const char *a, size_t n, const std::string &whole_b) {
         row[0] = i;
         for (size_t j = 1; j <= m; ++j) {
             const size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            row[j] =
+                std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
             diagonal = above;
         }
     }
@@ -135,7 +136,8 @@ std::array<int8_t, 256> word_classes() {
     classes.fill(-1);
     for (int c = '0'; c <= '9'; ++c) classes[static_cast<size_t>(c)] = static_cast<int8_t>(c - '0');
     classes['_'] = 10;
-    for (int c = 'a'; c <= 'z'; ++c) classes[static_cast<size_t>(c)] = static_cast<int8_t>(11 + c - 'a');
+    for (int c = 'a'; c <= 'z'; ++c)
+        classes[static_cast<size_t>(c)] = static_cast<int8_t>(11 + c - 'a');
     return classes;
 }
 const std::array<int8_t, 256> kClassOf = word_classes();
@@ -145,7 +147,8 @@ const std::array<int8_t, 256> kClassOf = word_classes();
 // of text, all of them a configuration word's: one column of the table a
 // step, its vertical differences kept as bits (+1 in up, -1 in down), and
 // the last row's value followed through the steps.
-size_t parallel_distance(const uint64_t *positions, size_t from, size_t length, const char *text, size_t n) {
+size_t parallel_distance(const uint64_t *positions, size_t from, size_t length, const char *text,
+                         size_t n) {
     if (length == 0) return n;
     const uint64_t high = uint64_t{1} << (length - 1);
     uint64_t up = ~uint64_t{0}, down = 0;
@@ -156,8 +159,10 @@ size_t parallel_distance(const uint64_t *positions, size_t from, size_t length, 
         const uint64_t x_across = (((equal & up) + up) ^ up) | equal;
         uint64_t across_up = down | ~(x_across | up);
         uint64_t across_down = up & x_across;
-        if (across_up & high) ++distance;
-        else if (across_down & high) --distance;
+        if (across_up & high)
+            ++distance;
+        else if (across_down & high)
+            --distance;
         across_up = (across_up << 1) | 1;  // the first row counts up by one a column
         across_down <<= 1;
         up = across_down | ~(x_up | across_up);
@@ -201,7 +206,9 @@ size_t within_one(const char *word, size_t n, const char *name, size_t m) {
 // taken out has what comes before i as it was and what comes after i turned
 // right by one, so that all the deletions of a text cost a few operations
 // each, no multiplication.  Equal keys of different texts cost only a look.
-uint64_t turned_left(uint64_t bits, size_t by) { return (bits << (by & 63)) | (bits >> ((64 - by) & 63)); }
+uint64_t turned_left(uint64_t bits, size_t by) {
+    return (bits << (by & 63)) | (bits >> ((64 - by) & 63));
+}
 
 struct Patterns {
     uint64_t byte[256], length[64];
@@ -284,7 +291,8 @@ NameFinder::NameFinder(std::vector<std::string> names) : names_(std::move(names)
     }
     near_count_.assign(by_length_.size() + 2, 0);
     for (size_t n = 0; n < near_count_.size(); ++n)
-        for (size_t length = n > 0 ? n - 1 : 0; length <= n + 1 && length < by_length_.size(); ++length)
+        for (size_t length = n > 0 ? n - 1 : 0; length <= n + 1 && length < by_length_.size();
+             ++length)
             near_count_[n] += by_length_[length].size();
     // The deletion index, in twice as many places as keys at least.
     size_t total = 0;
@@ -296,12 +304,14 @@ NameFinder::NameFinder(std::vector<std::string> names) : names_(std::move(names)
         const std::string &name = folded_[k];
         keys_.resize(name.size() + 1);
         const size_t count = keys_of(name.data(), name.size(), keys_.data());
-        for (size_t i = 0; i < count; ++i) keys.push_back({short_key(keys_[i]), static_cast<uint32_t>(k)});
+        for (size_t i = 0; i < count; ++i)
+            keys.push_back({short_key(keys_[i]), static_cast<uint32_t>(k)});
     }
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     size_t distinct = 0;
-    for (size_t i = 0; i < keys.size(); ++i) distinct += i == 0 || keys[i].first != keys[i - 1].first;
+    for (size_t i = 0; i < keys.size(); ++i)
+        distinct += i == 0 || keys[i].first != keys[i - 1].first;
     size_t places = 16, bits = 64;
     while (places < 2 * distinct) places *= 2;
     while (bits < 16 * distinct) bits *= 2;
@@ -333,7 +343,8 @@ void NameFinder::gather(size_t limit, bool plain, uint64_t letters) {
     size_t least = limit + 1;
     for (const int offset : {0, -1, 1, -2, 2}) {
         const size_t apart = static_cast<size_t>(offset < 0 ? -offset : offset);
-        if (apart > limit || (offset < 0 && n < apart) || n + static_cast<size_t>(offset) >= by_length_.size())
+        if (apart > limit || (offset < 0 && n < apart) ||
+            n + static_cast<size_t>(offset) >= by_length_.size())
             continue;
         for (const Candidate &candidate : by_length_[n + static_cast<size_t>(offset)]) {
             if (more_bits_than(candidate.letters ^ letters, 2 * limit)) continue;
@@ -382,7 +393,8 @@ void NameFinder::gather_indexed(const char *word, size_t n, size_t limit) {
     for (size_t i = 0; i < kept; ++i) {
         const uint32_t key = static_cast<uint32_t>(keys[i]);
         size_t place = key & mask;
-        while (entries_[place].name != kNoName && entries_[place].key != key) place = (place + 1) & mask;
+        while (entries_[place].name != kNoName && entries_[place].key != key)
+            place = (place + 1) & mask;
         const uint32_t name = entries_[place].name;
         if (name == kNoName) continue;
         if ((name & kMany) == 0) {
@@ -447,9 +459,10 @@ const std::string &NameFinder::nearest(const char *word, size_t n) {
     const std::string *best = nullptr;
     bool tied = false;
     size_t best_distance = 0;
-    const size_t least = nearest_.size() > 1 ? within_one<true>(word, n, folded_[nearest_[0]].data(),
-                                                                 folded_[nearest_[0]].size())
-                                             : 0;
+    const size_t least =
+        nearest_.size() > 1
+            ? within_one<true>(word, n, folded_[nearest_[0]].data(), folded_[nearest_[0]].size())
+            : 0;
     for (const size_t k : nearest_) {
         if (best != nullptr && names_[k] == *best) continue;
         if (tied && best_distance == least) break;

@@ -17,7 +17,9 @@ public:
     explicit NameFinder(std::vector<std::string> names);
     // The nearest name, or "" when none is close (see nearest_name).
     const std::string &nearest(const char *word, size_t length);
-    const std::string &nearest(const std::string &word) { return nearest(word.data(), word.size()); }
+    const std::string &nearest(const std::string &word) {
+        return nearest(word.data(), word.size());
+    }
 
     // What the search keeps of each name, by length.
     struct Candidate {
@@ -52,9 +54,9 @@ private:
     // no name's, and are told so in a table small enough to stay in the cache.
     std::vector<uint64_t> key_bits_;
     std::vector<size_t> near_count_;  // by length n: the names of lengths n - 1 .. n + 1
-    std::vector<uint64_t> keys_;  // room for a word's keys
-    std::string folded_word_;      // the word searched for, folded
-    std::vector<size_t> nearest_;  // the names at the least distance, during a search
+    std::vector<uint64_t> keys_;      // room for a word's keys
+    std::string folded_word_;         // the word searched for, folded
+    std::vector<size_t> nearest_;     // the names at the least distance, during a search
 };
 
 // Close means: at most two edits, and fewer than half the word's length, so

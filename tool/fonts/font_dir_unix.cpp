@@ -81,7 +81,8 @@ void walk(const std::string &root, std::set<file_id> &dirs_seen, std::vector<fou
             std::string path = join(dir, name);
             if (stat(path.c_str(), &st) != 0) continue;  // a dangling link
             if (S_ISDIR(st.st_mode)) {
-                if (dirs_seen.insert({st.st_dev, st.st_ino}).second) subdirs.push_back(std::move(path));
+                if (dirs_seen.insert({st.st_dev, st.st_ino}).second)
+                    subdirs.push_back(std::move(path));
             } else if (S_ISREG(st.st_mode) && candidate) {
                 out.push_back({std::move(path), {st.st_dev, st.st_ino}});
             }

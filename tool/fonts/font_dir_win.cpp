@@ -31,20 +31,23 @@ std::string join(const std::string &dir, const char *name) {
 
 std::wstring wide(const std::string &text) {
     if (text.empty()) return std::wstring();
-    const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
-                                      nullptr, 0);
+    const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
+                                      static_cast<int>(text.size()), nullptr, 0);
     if (n <= 0) return std::wstring();
     std::wstring out(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), &out[0], n);
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
+                        &out[0], n);
     return out;
 }
 
 // 0 when the text has no UTF-8 form (an unpaired surrogate in a file name).
 int utf8(const wchar_t *text, std::string &out) {
-    const int n = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, -1, nullptr, 0, nullptr, nullptr);
+    const int n =
+        WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, -1, nullptr, 0, nullptr, nullptr);
     if (n <= 0) return 0;
     std::vector<char> buffer(static_cast<size_t>(n));
-    if (WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, -1, buffer.data(), n, nullptr, nullptr) != n)
+    if (WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, -1, buffer.data(), n, nullptr,
+                            nullptr) != n)
         return 0;
     out.assign(buffer.data());
     return 1;
@@ -56,7 +59,8 @@ int utf8(const wchar_t *text, std::string &out) {
 int windows_dir(std::string &dir) {
     std::vector<wchar_t> buffer(MAX_PATH + 1);
     for (;;) {
-        const UINT length = GetSystemWindowsDirectoryW(buffer.data(), static_cast<UINT>(buffer.size()));
+        const UINT length =
+            GetSystemWindowsDirectoryW(buffer.data(), static_cast<UINT>(buffer.size()));
         if (length == 0) return 0;
         if (length < buffer.size()) return utf8(buffer.data(), dir);
         buffer.resize(length + 1);  // the size it needs, its terminator included
@@ -105,7 +109,8 @@ void list_dir(const std::string &dir, std::vector<std::string> &names) {
 
 // FreeType's stream over a file handle: reads at an offset; a read of no
 // bytes is a seek, which answers 0 when it succeeds.
-unsigned long read_stream(FT_Stream stream, unsigned long offset, unsigned char *buffer, unsigned long count) {
+unsigned long read_stream(FT_Stream stream, unsigned long offset, unsigned char *buffer,
+                          unsigned long count) {
     const HANDLE file = stream->descriptor.pointer;
     LARGE_INTEGER at;
     at.QuadPart = static_cast<LONGLONG>(offset);
@@ -153,8 +158,9 @@ font_search *font_find_first(const std::vector<std::string> &dirs, std::string &
 FT_Error font_open_face(FT_Library library, const std::string &path, FT_Face *face) {
     const std::wstring name = wide(path);
     if (name.empty()) return FT_Err_Cannot_Open_Resource;
-    const HANDLE file = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = CreateFileW(name.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return FT_Err_Cannot_Open_Resource;
     LARGE_INTEGER size;
     if (!GetFileSizeEx(file, &size) || size.QuadPart > 0x7fffffff) {

@@ -70,7 +70,8 @@ int is_japanese_font(FT_Face face) {
     FT_UInt i = 0;
     for (; i < names; ++i) {
         FT_SfntName name;
-        if (FT_Get_Sfnt_Name(face, i, &name) == 0 && name.language_id == japanese_language_id) break;
+        if (FT_Get_Sfnt_Name(face, i, &name) == 0 && name.language_id == japanese_language_id)
+            break;
     }
     if (i == names) return 0;
     for (FT_Int map = 0; map < face->num_charmaps; ++map)

@@ -35,8 +35,9 @@ void report_other_buttons(int button, int32_t code) {
     const char *const *names = menu.button_names;
     for (int32_t i = 0; names != nullptr && names[i] != nullptr && i < kel_button_count; ++i) {
         if (i == button) continue;
-        if (menu.names != nullptr && !share_context(menu.names->button_contexts(), static_cast<size_t>(button),
-                                                    static_cast<size_t>(i)))
+        if (menu.names != nullptr &&
+            !share_context(menu.names->button_contexts(), static_cast<size_t>(button),
+                           static_cast<size_t>(i)))
             continue;
         for (int k = 0; k < KEL_MAX_BINDINGS && kel_bindings[i][k] != KEL_UNUSED; ++k) {
             if (kel_bindings[i][k] != code) continue;
@@ -102,9 +103,10 @@ void begin_calibration(int joy) {
 }
 
 void show_thresholds(int joy) {
-    std::snprintf(menu.status, sizeof menu.status, "LEFT: %d, DOWN: %d, UP: %d, RIGHT: %d",
-                  static_cast<int>(kel_neg_threshold[joy][0]), static_cast<int>(kel_pos_threshold[joy][1]),
-                  static_cast<int>(kel_neg_threshold[joy][1]), static_cast<int>(kel_pos_threshold[joy][0]));
+    std::snprintf(
+        menu.status, sizeof menu.status, "LEFT: %d, DOWN: %d, UP: %d, RIGHT: %d",
+        static_cast<int>(kel_neg_threshold[joy][0]), static_cast<int>(kel_pos_threshold[joy][1]),
+        static_cast<int>(kel_neg_threshold[joy][1]), static_cast<int>(kel_pos_threshold[joy][0]));
 }
 
 void calibrate_joystick(const SDL_Event *event) {

@@ -53,7 +53,8 @@ void reset_fresh_press() {
 }
 
 bool stale_press(const SDL_Event &event, Uint32 ticks) {
-    if (event.type == SDL_ACTIVEEVENT && event.active.gain && (event.active.state & SDL_APPINPUTFOCUS)) {
+    if (event.type == SDL_ACTIVEEVENT && event.active.gain &&
+        (event.active.state & SDL_APPINPUTFOCUS)) {
         mark_everything_down();
         released_since_gain.reset();
         gained = true;
@@ -61,7 +62,8 @@ bool stale_press(const SDL_Event &event, Uint32 ticks) {
         return false;
     }
     // A release ends the hold of the input it names.
-    if (event.type == SDL_KEYUP || event.type == SDL_MOUSEBUTTONUP || event.type == SDL_JOYBUTTONUP) {
+    if (event.type == SDL_KEYUP || event.type == SDL_MOUSEBUTTONUP ||
+        event.type == SDL_JOYBUTTONUP) {
         const int slot = kel_event_slot(event);
         if (slot > 0) {
             held.reset(static_cast<size_t>(slot));
@@ -69,12 +71,14 @@ bool stale_press(const SDL_Event &event, Uint32 ticks) {
         }
         return false;
     }
-    if (event.type != SDL_KEYDOWN && event.type != SDL_MOUSEBUTTONDOWN && event.type != SDL_JOYBUTTONDOWN)
+    if (event.type != SDL_KEYDOWN && event.type != SDL_MOUSEBUTTONDOWN &&
+        event.type != SDL_JOYBUTTONDOWN)
         return false;
     const int slot = kel_event_slot(event);
     if (slot <= 0) return false;
     if (held.test(static_cast<size_t>(slot))) return true;
     // Unsigned difference: right across the wrap of SDL's tick count.
     const bool just_gained = gained && ticks - gained_at < kMadeUpPressWindow;
-    return event.type == SDL_KEYDOWN && just_gained && !released_since_gain.test(static_cast<size_t>(slot));
+    return event.type == SDL_KEYDOWN && just_gained &&
+           !released_since_gain.test(static_cast<size_t>(slot));
 }

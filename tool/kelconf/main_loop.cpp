@@ -136,7 +136,8 @@ void move_sideways(int delta) {
 
 void save() {
     int32_t kept = 0;
-    const int result = kel_save_config_keeping(menu.config_path, menu.button_names, menu.group_names, &kept);
+    const int result =
+        kel_save_config_keeping(menu.config_path, menu.button_names, menu.group_names, &kept);
     std::printf("save to %s\n", menu.config_path);
     if (result != 0) std::printf("%s: cannot save\n", menu.config_path);
     if (kept > 0) std::printf("kept %d lines for other buttons\n", static_cast<int>(kept));
@@ -180,16 +181,24 @@ int start_tool(const CommandLine &line) {
     // The tool opens no joystick of its own, so that restarting SDL's
     // joysticks for a pad that comes takes nothing from it.
     kel_set_joystick_hotplug(1);
-    for (int32_t j = 0; j < 2; ++j) pad_names[j] = kel_joystick_name(j) != nullptr ? kel_joystick_name(j) : "";
+    for (int32_t j = 0; j < 2; ++j)
+        pad_names[j] = kel_joystick_name(j) != nullptr ? kel_joystick_name(j) : "";
 
     const int joysticks = count_open_joysticks();
     std::printf("%d joysticks detected\n", joysticks);
     const char *defaults = line.defaults.empty() ? nullptr : line.defaults.c_str();
     switch (load_tool_config(path, defaults, tool_names)) {
-    case ToolLoad::loaded: break;
-    case ToolLoad::from_defaults: std::printf("no %s yet: starting from %s\n", path, defaults); break;
-    case ToolLoad::cannot_load: std::printf("%s: cannot load\n", path); return 1;
-    case ToolLoad::bad_defaults: std::printf("%s: cannot load\n", defaults); return 1;
+    case ToolLoad::loaded:
+        break;
+    case ToolLoad::from_defaults:
+        std::printf("no %s yet: starting from %s\n", path, defaults);
+        break;
+    case ToolLoad::cannot_load:
+        std::printf("%s: cannot load\n", path);
+        return 1;
+    case ToolLoad::bad_defaults:
+        std::printf("%s: cannot load\n", defaults);
+        return 1;
     }
     find_fonts();
     menu_setup(screen, path, joysticks, &tool_names);
@@ -219,21 +228,36 @@ bool handle_event(const SDL_Event &event, Uint32 ticks) {
     }
     switch (code) {
     case KELK_DOWN:
-    case KELJ1_DOWN: move_cursor_row(+1); break;
+    case KELJ1_DOWN:
+        move_cursor_row(+1);
+        break;
     case KELK_UP:
-    case KELJ1_UP: move_cursor_row(-1); break;
+    case KELJ1_UP:
+        move_cursor_row(-1);
+        break;
     case KELK_RIGHT:
-    case KELJ1_RIGHT: move_sideways(+1); break;
+    case KELJ1_RIGHT:
+        move_sideways(+1);
+        break;
     case KELK_LEFT:
-    case KELJ1_LEFT: move_sideways(-1); break;
+    case KELJ1_LEFT:
+        move_sideways(-1);
+        break;
     case KELJ1_BUTTON0:
     case KELK_z:
     case KELK_SPACE:
-    case KELK_RETURN: return activate();
-    case KELK_s: menu.cursor_row = menu.last_row - 1; break;
+    case KELK_RETURN:
+        return activate();
+    case KELK_s:
+        menu.cursor_row = menu.last_row - 1;
+        break;
     case KELK_q:
-    case KELK_ESCAPE: menu.cursor_row = menu.last_row; break;
-    default: keep_status_line(); break;
+    case KELK_ESCAPE:
+        menu.cursor_row = menu.last_row;
+        break;
+    default:
+        keep_status_line();
+        break;
     }
     return false;
 }

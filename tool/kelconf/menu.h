@@ -15,21 +15,21 @@
 // ---- Menu state and row layout -------------------------------------------
 
 struct MenuState {
-    int cursor_row;     // 0 .. last_row
-    int cursor_column;  // 1 or 2: binding (column - 1) on a user-button row
-    int language;       // 0 English, 1 Japanese
-    int capture;        // 1 while capture mode is on
-    int last_row;       // row of "Quit"; one further for each threshold row added
-    char status[256];   // line drawn below the menu
-    int joystick_count; // 0, 1 or 2
+    int cursor_row;                   // 0 .. last_row
+    int cursor_column;                // 1 or 2: binding (column - 1) on a user-button row
+    int language;                     // 0 English, 1 Japanese
+    int capture;                      // 1 while capture mode is on
+    int last_row;                     // row of "Quit"; one further for each threshold row added
+    char status[256];                 // line drawn below the menu
+    int joystick_count;               // 0, 1 or 2
     const char *const *button_names;  // user-button names in row order
     const char *const *group_names;
     const NameLists *names;  // a game's title, labels and contexts; nullptr without
-    bool every_button_row;  // a game's list: every listed button has a row
+    bool every_button_row;   // a game's list: every listed button has a row
     SDL_Surface *screen;
     const char *config_path;
-    int first_row;      // menu row at the top of the list, scrolled to the cursor
-    int shown_rows;     // menu rows the window holds; all of them without a screen
+    int first_row;   // menu row at the top of the list, scrolled to the cursor
+    int shown_rows;  // menu rows the window holds; all of them without a screen
 };
 
 extern MenuState menu;

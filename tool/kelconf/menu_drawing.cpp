@@ -100,7 +100,9 @@ namespace {
 // else the English one.  Given to SDL only when it changes.
 void show_caption() {
     const char *english = menu.names != nullptr ? menu.names->title_in(0) : nullptr;
-    const char *caption = title_bar_shows(shown_title()) ? shown_title() : english != nullptr ? english : kToolTitle;
+    const char *caption = title_bar_shows(shown_title()) ? shown_title()
+                          : english != nullptr           ? english
+                                                         : kToolTitle;
     char *now = nullptr;
     SDL_WM_GetCaption(&now, nullptr);
     if (now == nullptr || std::strcmp(now, caption) != 0) SDL_WM_SetCaption(caption, caption);
@@ -158,14 +160,18 @@ void draw_menu() {
         }
         // The game's label in the shown language, else the name (the
         // tool's own Japanese for the default names), cut to its column.
-        const char *label = menu.names != nullptr ? menu.names->button_label(button, menu.language) : nullptr;
-        draw_as_is(fitted_text(label != nullptr ? label : translate(menu.button_names[button]), kNameWidth).c_str(),
-                   0, grid_row(row), kBlack);
+        const char *label =
+            menu.names != nullptr ? menu.names->button_label(button, menu.language) : nullptr;
+        draw_as_is(
+            fitted_text(label != nullptr ? label : translate(menu.button_names[button]), kNameWidth)
+                .c_str(),
+            0, grid_row(row), kBlack);
         bool cursor_cell_drawn = false;
         for (int k = 0; k < 2 && kel_bindings[button][k] != KEL_UNUSED; ++k) {
             const char *name = kel_input_name(kel_bindings[button][k]);
             if (name != nullptr) draw_label(name, k + 1, row);
-            cursor_cell_drawn = cursor_cell_drawn || (name != nullptr && k + 1 == menu.cursor_column);
+            cursor_cell_drawn =
+                cursor_cell_drawn || (name != nullptr && k + 1 == menu.cursor_column);
         }
         // A game's rows may be bound to nothing: the cursor then needs a
         // mark of its own to be seen.

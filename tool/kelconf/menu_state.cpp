@@ -27,7 +27,8 @@ int shown_button(int n) {
     return found;
 }
 
-void menu_setup(SDL_Surface *screen, const char *config_path, int joystick_count, const NameLists *names) {
+void menu_setup(SDL_Surface *screen, const char *config_path, int joystick_count,
+                const NameLists *names) {
     std::memset(&menu, 0, sizeof menu);
     menu.cursor_row = 0;
     menu.cursor_column = 1;
@@ -51,30 +52,38 @@ void menu_setup(SDL_Surface *screen, const char *config_path, int joystick_count
 // Rows at y 60, 80, ...; one empty row, the status line, then 20 pixels.
 int window_height_for(int rows) {
     const int height = 20 * (rows + 1) + 60 + 40;
-    return height < kMinWindowHeight ? kMinWindowHeight : height > kMaxWindowHeight ? kMaxWindowHeight : height;
+    return height < kMinWindowHeight   ? kMinWindowHeight
+           : height > kMaxWindowHeight ? kMaxWindowHeight
+                                       : height;
 }
 
 int rows_in_window(int height) { return (height - 60 - 40) / 20 - 1; }
 
 void scroll_to_cursor() {
     if (menu.cursor_row < menu.first_row) menu.first_row = menu.cursor_row;
-    if (menu.cursor_row >= menu.first_row + menu.shown_rows) menu.first_row = menu.cursor_row - menu.shown_rows + 1;
+    if (menu.cursor_row >= menu.first_row + menu.shown_rows)
+        menu.first_row = menu.cursor_row - menu.shown_rows + 1;
     if (menu.first_row < 0) menu.first_row = 0;
 }
 
-bool row_in_window(int row) { return row >= menu.first_row && row < menu.first_row + menu.shown_rows; }
+bool row_in_window(int row) {
+    return row >= menu.first_row && row < menu.first_row + menu.shown_rows;
+}
 
 int grid_row(int row) { return row - menu.first_row; }
 
 int status_grid_row() {
-    const int last_shown = menu.last_row < menu.first_row + menu.shown_rows - 1 ? menu.last_row
-                                                                                 : menu.first_row + menu.shown_rows - 1;
+    const int last_shown = menu.last_row < menu.first_row + menu.shown_rows - 1
+                               ? menu.last_row
+                               : menu.first_row + menu.shown_rows - 1;
     return grid_row(last_shown) + 2;
 }
 
 bool is_button_row(int row) { return row >= 2 && row < menu.last_row - menu.joystick_count - 1; }
 
-bool is_threshold_row(int row) { return row > menu.last_row - menu.joystick_count - 2 && row < menu.last_row - 1; }
+bool is_threshold_row(int row) {
+    return row > menu.last_row - menu.joystick_count - 2 && row < menu.last_row - 1;
+}
 
 int threshold_joystick(int row) { return row - (menu.last_row - menu.joystick_count - 2) - 1; }
 

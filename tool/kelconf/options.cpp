@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 
-
 namespace {
 
 void print_usage() {
@@ -72,12 +71,17 @@ void print_usage() {
 
 int answer_command_line(const CommandLine &line) {
     switch (line.action) {
-    case CommandLine::run: return -1;
+    case CommandLine::run:
+        return -1;
     case CommandLine::usage_error:
         std::fprintf(stderr, "utf_kelconf: %s\nTry 'utf_kelconf --help'.\n", line.error.c_str());
         return 2;
-    case CommandLine::help: print_usage(); break;
-    case CommandLine::version: std::printf("utf_kelconf (Kelmor) %s\n", KELMOR_VERSION); break;
+    case CommandLine::help:
+        print_usage();
+        break;
+    case CommandLine::version:
+        std::printf("utf_kelconf (Kelmor) %s\n", KELMOR_VERSION);
+        break;
     }
     // A usage text that never arrived is no success.
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {

@@ -23,7 +23,8 @@ TableCopy copy_tables() {
         copy.bindings.push_back(row);
     }
     for (int32_t g = 0; g < kel_group_count; ++g)
-        copy.groups.push_back({kel_groups[g][0], kel_groups[g][1], kel_groups[g][2], kel_groups[g][3]});
+        copy.groups.push_back(
+            {kel_groups[g][0], kel_groups[g][1], kel_groups[g][2], kel_groups[g][3]});
     for (int j = 0; j < 2; ++j)
         for (int axis = 0; axis < 2; ++axis) {
             copy.neg[j][axis] = kel_neg_threshold[j][axis];
@@ -53,8 +54,8 @@ void fill_from(const TableCopy &copy) {
     for (size_t g = 0; g < copy.groups.size(); ++g) {
         const int32_t group = static_cast<int32_t>(g);
         const std::array<int16_t, 4> &e = copy.groups[g];
-        if (kel_group_complete(group) || e[0] == KEL_UNUSED || e[1] == KEL_UNUSED || e[2] == KEL_UNUSED ||
-            e[3] == KEL_UNUSED)
+        if (kel_group_complete(group) || e[0] == KEL_UNUSED || e[1] == KEL_UNUSED ||
+            e[2] == KEL_UNUSED || e[3] == KEL_UNUSED)
             continue;
         kel_set_group(group, e[0], e[1], e[2], e[3]);
     }
@@ -66,7 +67,8 @@ ToolLoad load_tool_config(const char *path, const char *defaults_path, const Nam
     const char *const *buttons = names.button_names();
     const char *const *groups = names.group_names();
     if (defaults_path == nullptr)
-        return kel_load_config(path, buttons, groups) == 0 ? ToolLoad::loaded : ToolLoad::cannot_load;
+        return kel_load_config(path, buttons, groups) == 0 ? ToolLoad::loaded
+                                                           : ToolLoad::cannot_load;
 
     if (kel_load_config(defaults_path, buttons, groups) != 0) return ToolLoad::bad_defaults;
     const TableCopy defaults = copy_tables();

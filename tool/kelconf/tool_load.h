@@ -6,10 +6,10 @@
 #include "name_lists.h"
 
 enum class ToolLoad {
-    loaded,          // the player's file, read whole
-    from_defaults,   // no player's file yet: the defaults alone
-    cannot_load,     // the player's file is missing (without defaults) or bad
-    bad_defaults,    // the defaults file cannot be loaded
+    loaded,         // the player's file, read whole
+    from_defaults,  // no player's file yet: the defaults alone
+    cannot_load,    // the player's file is missing (without defaults) or bad
+    bad_defaults,   // the defaults file cannot be loaded
 };
 
 // After kel_init.  Without a defaults file (null), loads path with the

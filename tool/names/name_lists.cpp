@@ -57,7 +57,8 @@ std::string check_list(const std::vector<std::string> &list, const std::vector<s
         const std::string &name = list[i];
         const std::string fault = check_name(name);
         if (!fault.empty()) return where_of(where, i) + what + ": " + fault;
-        if (!seen.insert(name).second) return where_of(where, i) + what + ": " + name + " is listed twice";
+        if (!seen.insert(name).second)
+            return where_of(where, i) + what + ": " + name + " is listed twice";
     }
     return "";
 }
@@ -97,9 +98,15 @@ NameLists::NameLists()
 }
 
 NameLists::NameLists(const NameLists &other)
-    : buttons(other.buttons), groups(other.groups), button_where(other.button_where),
-      group_where(other.group_where), buttons_given(other.buttons_given), groups_given(other.groups_given),
-      title{other.title[0], other.title[1]}, labels{other.labels[0], other.labels[1]}, contexts(other.contexts) {
+    : buttons(other.buttons),
+      groups(other.groups),
+      button_where(other.button_where),
+      group_where(other.group_where),
+      buttons_given(other.buttons_given),
+      groups_given(other.groups_given),
+      title{other.title[0], other.title[1]},
+      labels{other.labels[0], other.labels[1]},
+      contexts(other.contexts) {
     refresh();
 }
 
@@ -129,17 +136,20 @@ void NameLists::refresh() {
         button_labels_[language].assign(buttons.size(), nullptr);
         for (const NameLabel &label : labels[language]) {
             const auto found = position.find(label.name);
-            if (found != position.end()) button_labels_[language][found->second] = label.text.c_str();
+            if (found != position.end())
+                button_labels_[language][found->second] = label.text.c_str();
         }
     }
     std::map<std::string, int> number;
     button_contexts_.assign(buttons.size(), {});
     for (const ContextMember &member : contexts) {
-        const int context = number.emplace(member.context, static_cast<int>(number.size())).first->second;
+        const int context =
+            number.emplace(member.context, static_cast<int>(number.size())).first->second;
         const auto found = position.find(member.name);
         if (found == position.end()) continue;  // a group
         std::vector<int> &of = button_contexts_[found->second];
-        if (std::find(of.begin(), of.end(), context) == of.end()) of.insert(std::upper_bound(of.begin(), of.end(), context), context);
+        if (std::find(of.begin(), of.end(), context) == of.end())
+            of.insert(std::upper_bound(of.begin(), of.end(), context), context);
     }
 }
 
@@ -153,7 +163,8 @@ const char *NameLists::title_in(int language) const {
 }
 
 bool share_context(const ButtonContexts &contexts, size_t a, size_t b) {
-    if (a >= contexts.size() || b >= contexts.size() || contexts[a].empty() || contexts[b].empty()) return true;
+    if (a >= contexts.size() || b >= contexts.size() || contexts[a].empty() || contexts[b].empty())
+        return true;
     const std::vector<int> &x = contexts[a], &y = contexts[b];
     for (size_t i = 0, j = 0; i < x.size() && j < y.size();) {
         if (x[i] == y[j]) return true;
@@ -162,7 +173,8 @@ bool share_context(const ButtonContexts &contexts, size_t a, size_t b) {
     return false;
 }
 
-std::vector<ClashSet> clash_sets(const ButtonContexts &contexts, const std::vector<size_t> &buttons) {
+std::vector<ClashSet> clash_sets(const ButtonContexts &contexts,
+                                 const std::vector<size_t> &buttons) {
     // Union by context: each button joins the first one seen in each of its
     // contexts, and a button in every context joins all.  A join is a clash
     // that arises at the later of the two.
@@ -212,7 +224,8 @@ std::vector<std::string> split_names(const std::string &text) {
     size_t start = 0;
     for (;;) {
         const size_t comma = text.find(',', start);
-        names.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        names.push_back(
+            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
         if (comma == std::string::npos) return names;
         start = comma + 1;
     }
@@ -262,14 +275,16 @@ std::string check_name_lists(const NameLists &lists) {
     const std::set<std::string> groups(lists.groups.begin(), lists.groups.end());
     for (size_t i = 0; i < lists.buttons.size(); ++i)
         if (groups.count(lists.buttons[i]) != 0)
-            return where_of(lists.button_where, i) + lists.buttons[i] + " is both a button name and a group name";
+            return where_of(lists.button_where, i) + lists.buttons[i] +
+                   " is both a button name and a group name";
     // What a label or context names may have left the lists since: the last
     // list given counts.
     std::set<std::string> named(lists.buttons.begin(), lists.buttons.end());
     named.insert(groups.begin(), groups.end());
     const auto unnamed = [&named](const std::string &name, const std::string &where) {
-        return named.count(name) != 0 ? std::string()
-                                      : where + ": " + name + " is neither a button name nor a group name";
+        return named.count(name) != 0
+                   ? std::string()
+                   : where + ": " + name + " is neither a button name nor a group name";
     };
     for (const auto &in_language : lists.labels)
         for (const NameLabel &label : in_language)

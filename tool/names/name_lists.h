@@ -39,7 +39,8 @@ struct ClashSet {
 // clash: each pair sharing a context is in one set, with every button
 // linked to it through such pairs.  Sets of one button, which clash with
 // nothing, are left out; the sets come in the order of their first member.
-std::vector<ClashSet> clash_sets(const ButtonContexts &contexts, const std::vector<size_t> &buttons);
+std::vector<ClashSet> clash_sets(const ButtonContexts &contexts,
+                                 const std::vector<size_t> &buttons);
 
 // Two name lists and their null-terminated forms for the library, with
 // what a names file says of them.  Each list holds the default names until
@@ -50,9 +51,9 @@ struct NameLists {
     std::vector<std::string> button_where, group_where;
     bool buttons_given = false;  // by --buttons or a names file
     bool groups_given = false;
-    std::string title[2];                // the game's title, English and Japanese; "" when not given
-    std::vector<NameLabel> labels[2];    // English and Japanese, in the file's order
-    std::vector<ContextMember> contexts; // in the file's order
+    std::string title[2];              // the game's title, English and Japanese; "" when not given
+    std::vector<NameLabel> labels[2];  // English and Japanese, in the file's order
+    std::vector<ContextMember> contexts;  // in the file's order
 
     NameLists();
     NameLists(const NameLists &other);

@@ -18,7 +18,9 @@ struct Token {
     bool quoted;
 };
 
-bool is_separator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == ',' || c == ':' || c == '='; }
+bool is_separator(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == ',' || c == ':' || c == '=';
+}
 
 // The line's words and quoted texts up to a "#" outside quotes: "" or why
 // the line cannot be split.
@@ -30,7 +32,8 @@ std::string split_line(const std::string &line, std::vector<Token> *tokens) {
         Token token{"", line[i] == '"'};
         if (!token.quoted) {
             for (; i < line.size() && !is_separator(line[i]) && line[i] != '#'; ++i) {
-                if (line[i] == '"') return "a quote stands inside a word (a quoted text begins at a word's start)";
+                if (line[i] == '"')
+                    return "a quote stands inside a word (a quoted text begins at a word's start)";
                 token.text += line[i];
             }
         } else {
@@ -92,13 +95,15 @@ std::string check_text(const std::vector<Token> &tokens, size_t names, const std
     if (tokens.size() > names + 2) {
         for (size_t k = names + 1; k < tokens.size(); ++k)
             if (tokens[k].quoted) return "only a comment may follow the text of " + keyword;
-        return "a text of more than one word is written in quotes: " + keyword + (names ? " NAME" : "") + " \"...\"";
+        return "a text of more than one word is written in quotes: " + keyword +
+               (names ? " NAME" : "") + " \"...\"";
     }
     const std::string &text = tokens.back().text;
     if (text.empty()) return "an empty text";
     if (!is_utf8(text)) return "the text is not UTF-8";
     for (const char c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return "the text holds a control character";
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return "the text holds a control character";
     return "";
 }
 
@@ -109,8 +114,8 @@ std::string check_names(const std::vector<Token> &tokens, size_t from) {
     return "";
 }
 
-std::string line_list(const std::vector<Token> &tokens, const std::string &where, std::vector<std::string> *names,
-                      std::vector<std::string> *wheres) {
+std::string line_list(const std::vector<Token> &tokens, const std::string &where,
+                      std::vector<std::string> *names, std::vector<std::string> *wheres) {
     std::string fault = check_names(tokens, 1);
     if (!fault.empty()) return fault;
     for (size_t k = 1; k < tokens.size(); ++k) {
@@ -120,7 +125,8 @@ std::string line_list(const std::vector<Token> &tokens, const std::string &where
     return "";
 }
 
-std::string line_title(const std::vector<Token> &tokens, int language, int number, NamesFile *file) {
+std::string line_title(const std::vector<Token> &tokens, int language, int number,
+                       NamesFile *file) {
     const std::string fault = check_text(tokens, 0, tokens[0].text);
     if (!fault.empty()) return fault;
     if (file->title_line[language] != 0)
@@ -131,22 +137,23 @@ std::string line_title(const std::vector<Token> &tokens, int language, int numbe
     return "";
 }
 
-std::string line_label(const std::vector<Token> &tokens, int language, int number, const std::string &where,
-                       NamesFile *file) {
+std::string line_label(const std::vector<Token> &tokens, int language, int number,
+                       const std::string &where, NamesFile *file) {
     if (tokens.size() < 2) return "after " + tokens[0].text + " come a name and its text";
     if (tokens[1].quoted) return "a name is not quoted: \"" + tokens[1].text + "\"";
     const std::string fault = check_text(tokens, 1, tokens[0].text);
     if (!fault.empty()) return fault;
     const auto first = file->label_line[language].emplace(tokens[1].text, number);
     if (!first.second)
-        return tokens[1].text + " has a" + (language ? " Japanese" : "n English") + " label already (line " +
-               std::to_string(first.first->second) + ")";
+        return tokens[1].text + " has a" + (language ? " Japanese" : "n English") +
+               " label already (line " + std::to_string(first.first->second) + ")";
     file->labels[language].push_back({tokens[1].text, tokens[2].text, where});
     file->has_labels[language] = true;
     return "";
 }
 
-std::string line_context(const std::vector<Token> &tokens, int number, const std::string &where, NamesFile *file) {
+std::string line_context(const std::vector<Token> &tokens, int number, const std::string &where,
+                         NamesFile *file) {
     std::string fault = check_names(tokens, 1);
     if (!fault.empty()) return fault;
     if (tokens.size() < 2) return "after context comes the context's name";
@@ -155,7 +162,8 @@ std::string line_context(const std::vector<Token> &tokens, int number, const std
         if (!kel_is_word_char(static_cast<unsigned char>(c)))
             return "\"" + context + "\" is not a context name (only letters, digits and _)";
     for (size_t k = 2; k < tokens.size(); ++k) {
-        const auto first = file->member_line.emplace(std::make_pair(context, tokens[k].text), number);
+        const auto first =
+            file->member_line.emplace(std::make_pair(context, tokens[k].text), number);
         if (!first.second)
             return tokens[k].text + " is in context " + context + " already (line " +
                    std::to_string(first.first->second) + ")";
@@ -191,7 +199,8 @@ std::string take_names_line(std::string line, int number, NamesFile *file) {
         } else if (keyword.text == "context") {
             fault = line_context(tokens, number, where, file);
         } else {
-            fault = std::string("a line begins with ") + kKeywords + ", not \"" + keyword.text + "\"";
+            fault =
+                std::string("a line begins with ") + kKeywords + ", not \"" + keyword.text + "\"";
         }
     }
     return fault.empty() ? "" : where + ": " + fault;

@@ -17,10 +17,10 @@ struct NamesFile {
     std::vector<std::string> buttons, groups, button_where, group_where;
     bool has_buttons = false, has_groups = false;
     std::string title[2];
-    int title_line[2] = {0, 0};          // 0 while no title line came
+    int title_line[2] = {0, 0};  // 0 while no title line came
     std::vector<NameLabel> labels[2];
     std::vector<ContextMember> contexts;
-    std::map<std::string, int> label_line[2];                          // by name
+    std::map<std::string, int> label_line[2];                        // by name
     std::map<std::pair<std::string, std::string>, int> member_line;  // by context and name
     bool has_labels[2] = {false, false};
     bool has_contexts = false;
