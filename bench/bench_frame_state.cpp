@@ -129,6 +129,30 @@ void BM_SdlPumpAndPeek(benchmark::State &state) {
 }
 BENCHMARK(BM_SdlPumpAndPeek);
 
+// SDL's own cost of n events, as a game's loop pays it with or without the
+// library: each pushed into SDL's queue (the library's filter set aside, so
+// that only SDL is timed) and taken out again.  At n events the floor of an
+// update is this plus BM_SdlPumpAndPeek, BM_DeviceQueries and the step.
+void BM_SdlQueue(benchmark::State &state) {
+    start_once();
+    const int n = static_cast<int>(state.range(0));
+    const SDL_EventFilter filter = SDL_GetEventFilter();
+    SDL_SetEventFilter(nullptr);
+    SDL_Event event = SDL_Event{};
+    event.type = event.key.type = SDL_KEYDOWN;
+    event.key.keysym.sym = SDLK_a;
+    int taken = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < n; ++i) SDL_PushEvent(&event);
+        SDL_Event out;
+        while (SDL_PollEvent(&out) != 0) ++taken;
+    }
+    SDL_SetEventFilter(filter);
+    if (taken != n * static_cast<int>(state.iterations()))
+        state.SkipWithError("SDL did not give back the events pushed");
+}
+BENCHMARK(BM_SdlQueue)->Arg(16);
+
 // The device queries an update makes, answered here by the device seam (in a
 // game, by SDL): key and mouse state, per joystick two axes, the button count
 // and 20 buttons.  (The update once asked each joystick's index before each
